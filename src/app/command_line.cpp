@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/runner.h"
+#include "engine/core/game.h"
+#include "engine/core/scene_loader.h"
+
+namespace ts {
+
+const char* usageText() {
+    return "usage: trisize [--headless] [--scene NAME] [--data DIR] [--prefs PATH] [--seed N] [--frames N]\n"
+           "               [--script FILE] [--screenshot FILE.png] [--record FILE] [--check] [--help] [--version]\n"
+           "\n"
+           "  --headless         run without a window (fixed frame time of 1/60 s)\n"
+           "  --scene NAME       start in this scene instead of \"StartUp\"\n"
+           "  --data DIR         the level data folder (default: the data folder next to the game)\n"
+           "  --prefs PATH       the saved-game store to use (default: ~/.local/share/trisize/prefs.db)\n"
+           "  --seed N           seed of the random numbers\n"
+           "  --frames N         stop after N frames\n"
+           "  --script FILE      play a scenario script and check it\n"
+           "  --screenshot FILE  render --frames N frames, save a PNG and exit\n"
+           "  --record FILE      write what the player does as a replayable script\n"
+           "  --check            validate every scene and template and exit\n"
+           "  --help             this text\n"
+           "  --version          the game's version\n";
+}
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") cl.headless = true;
+        else if (a == "--check") cl.check = true;
+        else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--version") cl.version = true;
+        else if (a == "--scene") {
+            if (!(cl.scene = value("a scene name"))) return std::nullopt;
+        } else if (a == "--data") {
+            if (!(cl.dataDir = value("a folder"))) return std::nullopt;
+        } else if (a == "--prefs") {
+            if (!(cl.prefsPath = value("a file path"))) return std::nullopt;
+        } else if (a == "--script") {
+            if (!(cl.script = value("a script file"))) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!(cl.screenshot = value("a PNG file path"))) return std::nullopt;
+        } else if (a == "--record") {
+            if (!(cl.record = value("a file path"))) return std::nullopt;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            std::uint64_t n = 0;
+            if (!v || !parseNumber(*v, n)) {
+                if (error.empty()) error = "--seed needs a whole number";
+                return std::nullopt;
+            }
+            cl.seed = n;
+        } else if (a == "--frames") {
+            auto v = value("a number");
+            long n = 0;
+            if (!v || !parseNumber(*v, n) || n < 0) {
+                if (error.empty()) error = "--frames needs a whole number of at least 0";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+int runCheck(const std::string& dataDir) {
+    GameOptions options;
+    options.dataDir = dataDir;
+    auto log = std::make_shared<Log>();
+    log->setEchoToStderr(false);
+    options.log = log;
+    Game game(options);
+    int problems = 0;
+    auto report = [&](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        ++problems;
+    };
+    for (const auto& line : log->recent())
+        if (line.level >= LogLevel::Error) report(line.text);
+    const auto& scenes = game.project().scenes;
+    if (scenes.empty()) report((std::filesystem::path(dataDir) / "project.json").string() + ": no scenes listed");
+    for (const std::string& scene : scenes)
+        for (const std::string& e : game.checkScene(scene)) report(e);
+    std::error_code ec;
+    const auto prefabs = std::filesystem::path(dataDir) / "prefabs";
+    if (std::filesystem::is_directory(prefabs, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(prefabs, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            std::vector<std::string> errors;
+            GameObject* t = templateObject(game, entry.path().stem().string(), errors);
+            if (!t && errors.empty()) errors.push_back(entry.path().string() + ": cannot be loaded");
+            for (const std::string& e : errors) report(e);
+        }
+    }
+    const std::size_t checked = scenes.size();
+    if (problems == 0) std::printf("checked %zu scenes: no problems\n", checked);
+    else std::printf("%d problem%s found\n", problems, problems == 1 ? "" : "s");
+    return problems == 0 ? 0 : 1;
+}
+
+int runCommandLine(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = parseCommandLine(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "trisize: %s\n\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (cl->help) {
+        std::printf("%s", usageText());
+        return 0;
+    }
+    if (cl->version) {
+        std::printf("trisize %s\n", TRISIZE_VERSION);
+        return 0;
+    }
+    const std::string dataDir = cl->dataDir ? *cl->dataDir : defaultDataDir(argv[0]);
+    if (cl->check) return runCheck(dataDir);
+    return runGame(*cl, dataDir);
+}
+
+}  // namespace ts

@@ -1,0 +1,33 @@
+#pragma once
+// The trisize command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ts {
+
+struct CommandLine {
+    bool headless = false;
+    bool check = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> scene;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> prefsPath;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> record;
+    std::optional<std::uint64_t> seed;
+    std::optional<long> frames;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error`.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* usageText();
+int runCommandLine(int argc, char** argv);
+
+// Validates every scene and template of a data folder; prints each problem; 0 when there is none.
+int runCheck(const std::string& dataDir);
+
+}  // namespace ts

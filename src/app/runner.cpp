@@ -1,0 +1,53 @@
+#include "app/runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/game.h"
+#include "engine/prefs/prefs_store.h"
+
+namespace ts {
+
+std::string defaultDataDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (fs::is_regular_file(dir / "data" / "project.json", ec)) return (dir / "data").string();
+        if (dir.parent_path() == dir) break;
+    }
+    return "data";
+}
+
+namespace {
+std::shared_ptr<PrefsStore> openPrefs(const CommandLine& cl, Log& log) {
+    const std::filesystem::path path = cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
+    return std::make_shared<PrefsStore>(log, path);
+}
+}  // namespace
+
+int runGame(const CommandLine& cl, const std::string& dataDir) {
+    auto log = std::make_shared<Log>();
+    GameOptions options;
+    options.dataDir = dataDir;
+    options.headless = true;
+    options.seed = cl.seed.value_or(0);
+    options.log = log;
+    const std::filesystem::path prefsPath =
+        cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
+    log->openFile(prefsPath.parent_path() / "trisize.log");
+    options.prefs = openPrefs(cl, *log);
+    Game game(options);
+    const std::string scene = cl.scene.value_or(game.project().startScene);
+    if (!game.loadSceneNow(scene)) {
+        std::fprintf(stderr, "trisize: cannot start in scene \"%s\"\n", scene.c_str());
+        return 1;
+    }
+    const long frames = cl.frames.value_or(-1);
+    for (long i = 0; (frames < 0 || i < frames) && !game.quitRequested(); ++i) game.frame();
+    game.prefs().flush();
+    return 0;
+}
+
+}  // namespace ts

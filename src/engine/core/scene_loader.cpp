@@ -1,0 +1,389 @@
+#include "engine/core/scene_loader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/game.h"
+#include "engine/core/json_file.h"
+#include "engine/core/registry.h"
+
+namespace ts {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
+                                                        "rotation", "scale", "components", "children"};
+const std::set<std::string, std::less<>> kInstanceKeys = {"template", "id", "name", "tag", "layer", "active",
+                                                          "position", "rotation", "scale", "components",
+                                                          "children", "overrides"};
+
+// Ids are local to a file; every template instance has a scope of its own.
+struct Scope {
+    std::string label;
+    std::map<std::string, GameObject*, std::less<>> ids;
+};
+
+struct PendingField {
+    Component* component;
+    const FieldInfo* field;
+    json value;
+    Scope* scope;
+    std::string where;
+};
+
+}  // namespace
+
+struct SceneLoader::Impl {
+    Game& game;
+    std::vector<std::string>* errors = nullptr;
+    std::vector<std::unique_ptr<Scope>> scopes;
+    std::vector<PendingField> pending;
+    int depth = 0;
+
+    explicit Impl(Game& g) : game(g) {}
+
+    void error(const std::string& where, const std::string& what) { errors->push_back(where + ": " + what); }
+
+    static std::string objectWhere(const Scope& scope, const GameObject& o) {
+        return scope.label + ": object \"" + o.path() + "\"";
+    }
+
+    Scope& newScope(std::string label) {
+        scopes.push_back(std::make_unique<Scope>());
+        scopes.back()->label = std::move(label);
+        return *scopes.back();
+    }
+
+    std::optional<json> templateJson(std::string_view name, const std::string& where) {
+        if (!SceneLoader::isSafeName(name)) {
+            error(where, "\"" + std::string(name) + "\" is not a template name");
+            return std::nullopt;
+        }
+        const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")");
+            return std::nullopt;
+        }
+        std::vector<std::string> local;
+        auto doc = readJsonFile(file, local);
+        for (auto& e : local) errors->push_back(e);
+        if (!doc) return std::nullopt;
+        if (!doc->is_object()) {
+            error(file.string(), "a template file holds one object");
+            return std::nullopt;
+        }
+        return doc;
+    }
+
+    void applyTransform(GameObject& o, const json& j, const std::string& where) {
+        try {
+            if (j.contains("position")) o.transform().setLocalPosition(codec::readVec3(j.at("position")));
+            if (j.contains("rotation")) o.transform().setLocalRotation(codec::readQuat(j.at("rotation")));
+            if (j.contains("scale")) {
+                const json& s = j.at("scale");
+                o.transform().setLocalScale(s.is_number() ? glm::vec3(codec::readFloat(s)) : codec::readVec3(s));
+            }
+        } catch (const FieldError& e) {
+            error(where, std::string("transform: ") + e.what());
+        }
+    }
+
+    void applyHeader(GameObject& o, const json& j, const std::string& where) {
+        if (j.contains("name")) {
+            if (j.at("name").is_string()) o.setName(j.at("name").get<std::string>());
+            else error(where, "field \"name\": expected a string");
+        }
+        if (j.contains("tag")) {
+            const json& t = j.at("tag");
+            if (!t.is_string()) error(where, "field \"tag\": expected a string");
+            else if (!game.project().hasTag(t.get<std::string>()))
+                error(where, "field \"tag\": unknown tag \"" + t.get<std::string>() + "\" (add it to project.json)");
+            else o.setTag(t.get<std::string>());
+        }
+        if (j.contains("layer")) {
+            const json& l = j.at("layer");
+            std::optional<int> layer;
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) layer = l.get<int>();
+            else if (l.is_string()) layer = game.project().layerByName(l.get<std::string>());
+            if (layer) o.setLayer(*layer);
+            else error(where, "field \"layer\": unknown layer " + l.dump());
+        }
+        if (j.contains("active")) {
+            if (j.at("active").is_boolean()) o.setActive(j.at("active").get<bool>());
+            else error(where, "field \"active\": expected true or false");
+        }
+        applyTransform(o, j, where);
+    }
+
+    void addComponents(GameObject& o, const json& list, Scope& scope) {
+        const std::string where = objectWhere(scope, o);
+        if (!list.is_array()) {
+            error(where, "field \"components\": expected a list");
+            return;
+        }
+        for (const json& cj : list) {
+            if (!cj.is_object() || !cj.contains("type") || !cj.at("type").is_string()) {
+                error(where, "every component is an object with a \"type\"");
+                continue;
+            }
+            const std::string typeName = cj.at("type").get<std::string>();
+            const TypeInfo* type = Registry::instance().find(typeName);
+            if (!type) {
+                error(where, "unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            Component* c = o.addComponent(*type);
+            queueFields(*c, cj, scope, where + ", component " + typeName, true);
+        }
+    }
+
+    void queueFields(Component& c, const json& fields, Scope& scope, const std::string& where, bool skipType) {
+        for (const auto& [key, value] : fields.items()) {
+            if (skipType && key == "type") continue;
+            if (key == "enabled") {
+                if (value.is_boolean()) c.setEnabled(value.get<bool>());
+                else error(where, "field \"enabled\": expected true or false");
+                continue;
+            }
+            const FieldInfo* f = c.type().field(key);
+            if (!f) {
+                error(where, "unknown field \"" + key + "\"");
+                continue;
+            }
+            if (f->role == FieldRole::State) {
+                error(where, "field \"" + key + "\" is run-time state, not a setting");
+                continue;
+            }
+            pending.push_back({&c, f, value, &scope, where});
+        }
+    }
+
+    void registerId(GameObject& o, const json& j, Scope& scope) {
+        if (!j.contains("id")) return;
+        const json& id = j.at("id");
+        const std::string where = objectWhere(scope, o);
+        if (!id.is_string() || id.get<std::string>().empty() || id.get<std::string>().find('/') != std::string::npos) {
+            error(where, "field \"id\": expected a non-empty string without '/'");
+            return;
+        }
+        if (!scope.ids.emplace(id.get<std::string>(), &o).second)
+            error(where, "field \"id\": the id \"" + id.get<std::string>() + "\" is used twice in this file");
+    }
+
+    GameObject* build(const json& j, Transform* parent, Scope& scope, const std::string& parentWhere) {
+        if (!j.is_object()) {
+            error(parentWhere, "every object is a JSON object");
+            return nullptr;
+        }
+        if (j.contains("template")) return buildInstance(j, parent, scope, parentWhere);
+        GameObject& o = game.world().createStaged("GameObject", parent);
+        applyHeader(o, j, parentWhere);
+        const std::string where = objectWhere(scope, o);
+        for (const auto& [key, value] : j.items())
+            if (!kObjectKeys.count(key)) error(where, "unknown field \"" + key + "\"");
+        registerId(o, j, scope);
+        if (j.contains("components")) addComponents(o, j.at("components"), scope);
+        buildChildren(o, j, scope);
+        return &o;
+    }
+
+    void buildChildren(GameObject& o, const json& j, Scope& scope) {
+        if (!j.contains("children")) return;
+        const json& children = j.at("children");
+        if (!children.is_array()) {
+            error(objectWhere(scope, o), "field \"children\": expected a list");
+            return;
+        }
+        for (const json& c : children) build(c, &o.transform(), scope, objectWhere(scope, o));
+    }
+
+    GameObject* buildInstance(const json& j, Transform* parent, Scope& scope, const std::string& parentWhere) {
+        const json& nameJson = j.at("template");
+        if (!nameJson.is_string()) {
+            error(parentWhere, "field \"template\": expected a template name");
+            return nullptr;
+        }
+        const std::string name = nameJson.get<std::string>();
+        if (depth >= kMaxTemplateDepth) {
+            error(parentWhere, "templates nest too deep (does \"" + name + "\" contain itself?)");
+            return nullptr;
+        }
+        auto tj = templateJson(name, parentWhere);
+        if (!tj) return nullptr;
+        Scope& inner = newScope("template \"" + name + "\"");
+        ++depth;
+        GameObject* root = build(*tj, parent, inner, parentWhere);
+        --depth;
+        if (!root) return nullptr;
+        // The instance's own keys, written in the outer file, override the template's root.
+        applyHeader(*root, j, parentWhere);
+        const std::string where = objectWhere(scope, *root);
+        for (const auto& [key, value] : j.items())
+            if (!kInstanceKeys.count(key)) error(where, "unknown field \"" + key + "\"");
+        registerId(*root, j, scope);
+        if (j.contains("components")) addComponents(*root, j.at("components"), scope);
+        buildChildren(*root, j, scope);
+        if (j.contains("overrides")) applyOverrides(*root, j.at("overrides"), scope, where);
+        return root;
+    }
+
+    // "overrides": {"": {...}, "Child/Path": {"active": false, "ScaleObject": {"size": 2}}}
+    void applyOverrides(GameObject& root, const json& overrides, Scope& scope, const std::string& where) {
+        if (!overrides.is_object()) {
+            error(where, "field \"overrides\": expected an object keyed by child paths");
+            return;
+        }
+        for (const auto& [path, body] : overrides.items()) {
+            Transform* t = path.empty() ? &root.transform() : root.transform().find(path);
+            if (!t) {
+                error(where, "overrides: no child \"" + path + "\" in the template");
+                continue;
+            }
+            GameObject& target = t->gameObject();
+            const std::string twhere = objectWhere(scope, target);
+            if (!body.is_object()) {
+                error(twhere, "overrides: expected an object");
+                continue;
+            }
+            json header = json::object();
+            for (const auto& [key, value] : body.items()) {
+                if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
+                    key == "rotation" || key == "scale") {
+                    header[key] = value;
+                    continue;
+                }
+                const TypeInfo* type = Registry::instance().find(key);
+                Component* c = type ? target.getComponent(*type) : nullptr;
+                if (!c) {
+                    error(twhere, "overrides: \"" + key + "\" is neither an object field nor a component of it");
+                    continue;
+                }
+                if (!value.is_object()) {
+                    error(twhere, "overrides: component " + key + ": expected an object of fields");
+                    continue;
+                }
+                queueFields(*c, value, scope, twhere + ", component " + key, false);
+            }
+            applyHeader(target, header, twhere);
+        }
+    }
+
+    class Context : public ReadContext {
+    public:
+        Context(Impl& impl, Scope& scope) : impl_(impl), scope_(scope) {}
+        Game& game() override { return impl_.game; }
+        GameObject* resolveObject(const json& ref) override {
+            if (ref.is_null()) return nullptr;
+            if (!ref.is_string()) throw FieldError("expected an object id, got " + codec::describeJson(ref));
+            const std::string s = ref.get<std::string>();
+            if (s.rfind("template:", 0) == 0) {
+                std::vector<std::string> errs;
+                GameObject* t = templateObject(impl_.game, s.substr(9), errs);
+                if (!t) throw FieldError(errs.empty() ? "no template \"" + s.substr(9) + "\"" : errs.front());
+                return t;
+            }
+            const std::size_t slash = s.find('/');
+            const std::string id = s.substr(0, slash);
+            auto it = scope_.ids.find(id);
+            if (it == scope_.ids.end()) throw FieldError("no object with the id \"" + id + "\" in this file");
+            if (slash == std::string::npos) return it->second;
+            Transform* t = it->second->transform().find(s.substr(slash + 1));
+            if (!t) throw FieldError("object \"" + it->second->path() + "\" has no child \"" + s.substr(slash + 1) + "\"");
+            return &t->gameObject();
+        }
+
+    private:
+        Impl& impl_;
+        Scope& scope_;
+    };
+
+    void readPending() {
+        for (PendingField& p : pending) {
+            Context ctx(*this, *p.scope);
+            try {
+                p.field->read(*p.component, p.value, ctx);
+            } catch (const FieldError& e) {
+                error(p.where, "field \"" + p.field->name + "\": " + e.what());
+            } catch (const json::exception& e) {
+                error(p.where, "field \"" + p.field->name + "\": " + e.what());
+            }
+        }
+        pending.clear();
+    }
+
+    std::vector<GameObject*> buildDocument(const json& doc, const std::string& label, std::vector<std::string>& errs) {
+        errors = &errs;
+        std::vector<GameObject*> roots;
+        if (!doc.is_object() || !doc.contains("objects") || !doc.at("objects").is_array()) {
+            error(label, "a scene file is an object with a list \"objects\"");
+            return roots;
+        }
+        for (const auto& [key, value] : doc.items())
+            if (key != "objects") error(label, "unknown key \"" + key + "\"");
+        Scope& scope = newScope(label);
+        for (const json& oj : doc.at("objects"))
+            if (GameObject* o = build(oj, nullptr, scope, label)) roots.push_back(o);
+        readPending();
+        return roots;
+    }
+};
+
+SceneLoader::SceneLoader(Game& game) : impl_(std::make_unique<Impl>(game)) {}
+SceneLoader::~SceneLoader() = default;
+
+bool SceneLoader::isSafeName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || name.front() == '.' || name.front() == ' ') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+               c == '-' || c == '\'' || c == '.';
+    });
+}
+
+std::vector<GameObject*> SceneLoader::buildFile(const std::filesystem::path& file, std::vector<std::string>& errors) {
+    auto doc = readJsonFile(file, errors);
+    if (!doc) return {};
+    return impl_->buildDocument(*doc, file.string(), errors);
+}
+
+std::vector<GameObject*> SceneLoader::buildDocument(const json& doc, const std::string& label,
+                                                    std::vector<std::string>& errors) {
+    return impl_->buildDocument(doc, label, errors);
+}
+
+GameObject* templateObject(Game& game, std::string_view name, std::vector<std::string>& errors) {
+    if (GameObject* t = game.templateCache(name)) return t;
+    if (!SceneLoader::isSafeName(name)) {
+        errors.push_back("\"" + std::string(name) + "\" is not a template name");
+        return nullptr;
+    }
+    const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
+    std::vector<std::string> local;
+    auto doc = readJsonFile(file, local);
+    if (!doc) {
+        errors.insert(errors.end(), local.begin(), local.end());
+        return nullptr;
+    }
+    if (!game.beginTemplateLoad(std::string(name))) {
+        errors.push_back(file.string() + ": the template refers to itself");
+        return nullptr;
+    }
+    SceneLoader loader(game);
+    json wrapped = {{"objects", json::array({*doc})}};
+    auto roots = loader.buildDocument(wrapped, file.string(), local);
+    game.endTemplateLoad(std::string(name));
+    if (!local.empty() || roots.size() != 1) {
+        game.world().discardStaged(roots);
+        errors.insert(errors.end(), local.begin(), local.end());
+        return nullptr;
+    }
+    game.world().makeTemplate(*roots.front());
+    game.setTemplateCache(std::string(name), roots.front());
+    return roots.front();
+}
+
+}  // namespace ts

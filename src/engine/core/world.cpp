@@ -1,0 +1,479 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/game.h"
+#include "engine/core/registry.h"
+
+namespace ts {
+
+World::World(Game& game) : game_(&game) {}
+
+World::~World() { clear(); }
+
+GameObject& World::newObject(std::string name, Transform* parent, bool staged) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *owned;
+    o.slot_ = objectSlots_.insert(&o);
+    o.order_ = nextOrder_++;
+    owned_.push_back(std::move(owned));
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o.transform_);
+    }
+    if (!staged) {
+        o.inScene_ = true;
+        objects_.push_back(&o);
+    }
+    return o;
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    GameObject& o = newObject(std::move(name), parent, false);
+    refreshActivation(o, parent ? parent->gameObject().activeInHierarchy() : true);
+    return o;
+}
+
+GameObject& World::createStaged(std::string name, Transform* parent) {
+    return newObject(std::move(name), parent, true);
+}
+
+void World::commitStaged(const std::vector<GameObject*>& roots) {
+    auto enter = [&](auto& self, GameObject& o) -> void {
+        o.inScene_ = true;
+        objects_.push_back(&o);
+        for (auto& c : o.components_) registerComponent(*c);
+        for (Transform* ch : o.transform_.children_) self(self, ch->gameObject());
+    };
+    for (GameObject* r : roots) enter(enter, *r);
+    for (GameObject* r : roots) {
+        Transform* p = r->transform_.parent_;
+        refreshActivation(*r, p ? p->gameObject().activeInHierarchy() : true);
+    }
+}
+
+void World::discardStaged(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        all.push_back(&o);
+        for (Transform* ch : o.transform_.children_) self(self, ch->gameObject());
+    };
+    for (GameObject* r : roots) collect(collect, *r);
+    for (GameObject* r : roots) r->transform_.setParent(nullptr, false);
+    for (GameObject* o : all) {
+        for (auto& c : o->components_) componentSlots_.erase(c->slot_);
+        objectSlots_.erase(o->slot_);
+        o->destroyed_ = true;
+    }
+    std::unordered_set<GameObject*> dead(all.begin(), all.end());
+    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) { return dead.count(p.get()) > 0; });
+}
+
+void World::makeTemplate(GameObject& root) {
+    auto mark = [&](auto& self, GameObject& o) -> void {
+        o.isTemplate_ = true;
+        o.keptOnLoad_ = true;
+        for (Transform* ch : o.transform_.children_) self(self, ch->gameObject());
+    };
+    mark(mark, root);
+}
+
+void World::registerComponent(Component& c) {
+    const std::uint32_t hooks = c.type_->hooks;
+    if (hooks & HookUpdate) updateList_.push_back(&c);
+    if (hooks & HookLateUpdate) lateUpdateList_.push_back(&c);
+    if (hooks & HookFixedUpdate) fixedUpdateList_.push_back(&c);
+}
+
+Component* World::addComponent(GameObject& o, const TypeInfo& type) {
+    std::unique_ptr<Component> owned = type.create();
+    Component& c = *owned;
+    c.object_ = &o;
+    c.type_ = &type;
+    c.slot_ = componentSlots_.insert(&c);
+    o.components_.push_back(std::move(owned));
+    if (o.inScene_) {
+        registerComponent(c);
+        if (o.activeInHierarchy_) {
+            c.awoken_ = true;
+            c.Awake();
+            if (c.enabled_ && o.activeInHierarchy_ && !c.live_ && !c.destroyPending_) enableComponent(c);
+        }
+    }
+    return &c;
+}
+
+void World::enableComponent(Component& c) {
+    c.live_ = true;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::disableComponent(Component& c) {
+    c.live_ = false;
+    c.OnDisable();
+}
+
+void World::refreshActivation(GameObject& o, bool parentActive) {
+    const bool now = parentActive && o.activeSelf_ && !o.destroyed_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    if (now) {
+        o.awoken_ = true;
+        // Index loops: hooks may add components or change activation while we walk.
+        for (std::size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
+            Component& c = *o.components_[i];
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.enabled_ && !c.live_ && o.activeInHierarchy_) enableComponent(c);
+        }
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.live_) disableComponent(c);
+        }
+    }
+    const std::vector<Transform*> children = o.transform_.children_;
+    for (Transform* ch : children) {
+        if (ch->parent_ != &o.transform_) continue;  // moved away by a hook
+        refreshActivation(ch->gameObject(), o.activeInHierarchy_);
+    }
+}
+
+void World::onSetActive(GameObject& o) {
+    if (!o.inScene_ || o.destroyed_) return;
+    Transform* p = o.transform_.parent_;
+    refreshActivation(o, p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void World::onReparented(GameObject& o) { onSetActive(o); }
+
+void World::onSetEnabled(Component& c) {
+    GameObject& o = *c.object_;
+    if (!o.inScene_ || o.destroyed_) return;
+    if (c.enabled_ && o.activeInHierarchy_ && !c.live_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && o.activeInHierarchy_ && !c.live_) enableComponent(c);
+    } else if (!c.enabled_ && c.live_) {
+        disableComponent(c);
+    }
+}
+
+// ---- copying ----
+
+GameObject& World::copySubtree(const GameObject& original, Transform* parent,
+                               std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+    GameObject& copy = newObject(original.name_, parent, true);
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform_.localPosition_ = original.transform_.localPosition_;
+    copy.transform_.localRotation_ = original.transform_.localRotation_;
+    copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.markDirty();
+    for (const auto& c : original.components_) {
+        std::unique_ptr<Component> owned = c->type_->create();
+        owned->object_ = &copy;
+        owned->type_ = c->type_;
+        owned->enabled_ = c->enabled_;
+        owned->slot_ = componentSlots_.insert(owned.get());
+        copy.components_.push_back(std::move(owned));
+    }
+    pairs.emplace_back(&original, &copy);
+    for (const Transform* ch : original.transform_.children_) copySubtree(ch->gameObject(), &copy.transform_, pairs);
+    return copy;
+}
+
+namespace {
+class SubtreeRemap : public RefRemap {
+public:
+    explicit SubtreeRemap(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+        for (const auto& [from, to] : pairs) map_[from] = to;
+    }
+    GameObject* mapObject(GameObject* original) const override {
+        auto it = map_.find(original);
+        return it == map_.end() ? original : it->second;
+    }
+    Component* mapComponent(Component* original) const override {
+        auto it = map_.find(&original->gameObject());
+        if (it == map_.end()) return original;
+        const auto& from = original->gameObject().components();
+        for (std::size_t i = 0; i < from.size(); ++i)
+            if (from[i].get() == original) return it->second->components()[i].get();
+        return original;
+    }
+
+private:
+    std::unordered_map<const GameObject*, GameObject*> map_;
+};
+}  // namespace
+
+GameObject& World::instantiate(const GameObject& original, Transform* parent) {
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    GameObject& copy = copySubtree(original, nullptr, pairs);
+    SubtreeRemap remap(pairs);
+    for (const auto& [from, to] : pairs)
+        for (std::size_t i = 0; i < from->components_.size(); ++i)
+            for (const FieldInfo& f : from->components_[i]->type_->fields)
+                f.copy(*to->components_[i], *from->components_[i], remap);
+    if (parent) {
+        copy.transform_.parent_ = parent;
+        parent->children_.push_back(&copy.transform_);
+        copy.transform_.markDirty();
+    }
+    commitStaged({&copy});
+    return copy;
+}
+
+GameObject& World::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    // Place the copy before it wakes, so that its Awake sees the final pose.
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    GameObject& copy = copySubtree(original, parent, pairs);
+    SubtreeRemap remap(pairs);
+    for (const auto& [from, to] : pairs)
+        for (std::size_t i = 0; i < from->components_.size(); ++i)
+            for (const FieldInfo& f : from->components_[i]->type_->fields)
+                f.copy(*to->components_[i], *from->components_[i], remap);
+    copy.transform_.setPosition(position);
+    copy.transform_.setRotation(rotation);
+    commitStaged({&copy});
+    return copy;
+}
+
+// ---- destruction ----
+
+void World::destroy(GameObject& o, float delay) {
+    if (o.destroyed_ || o.isTemplate_) return;
+    o.destroyPending_ = true;
+    destroyQueue_.push_back({o.ref(), Ref<Component>(), game_->time().time() + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component& c, float delay) {
+    if (c.object_->isTemplate_) return;
+    c.destroyPending_ = true;
+    destroyQueue_.push_back({Ref<GameObject>(), c.ref(), game_->time().time() + std::max(0.0f, delay)});
+}
+
+void World::keepOnLoad(GameObject& o) {
+    if (o.transform_.parent_) o.transform_.setParent(nullptr, true);
+    o.keptOnLoad_ = true;
+}
+
+void World::releaseSubtree(GameObject& root) {
+    std::vector<GameObject*> all;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        all.push_back(&o);
+        for (Transform* ch : o.transform_.children_) self(self, ch->gameObject());
+    };
+    collect(collect, root);
+    // Disable everything first, then tell every woken component that it goes.
+    for (GameObject* o : all) {
+        o->destroyPending_ = true;
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            for (std::size_t i = 0; i < o->components_.size(); ++i)
+                if (o->components_[i]->live_) disableComponent(*o->components_[i]);
+        }
+    }
+    for (GameObject* o : all)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->awoken_) {
+                o->components_[i]->awoken_ = false;
+                o->components_[i]->OnDestroy();
+            }
+    std::unordered_set<GameObject*> dying(all.begin(), all.end());
+    for (GameObject* o : all) {
+        // A hook may have moved a living object below a dying one: it survives, at the root.
+        const std::vector<Transform*> children = o->transform_.children_;
+        for (Transform* ch : children)
+            if (!dying.count(&ch->gameObject())) ch->setParent(nullptr, true);
+    }
+    if (root.transform_.parent_) {
+        auto& sib = root.transform_.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (GameObject* o : all) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) componentSlots_.erase(c->slot_);
+        objectSlots_.erase(o->slot_);
+    }
+    listsDirty_ = true;
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.live_) disableComponent(c);
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    GameObject& o = *c.object_;
+    auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it == o.components_.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    o.components_.erase(it);
+    componentSlots_.erase(c.slot_);
+    auto drop = [&](std::vector<Component*>& list) { std::erase(list, &c); };
+    drop(updateList_);
+    drop(lateUpdateList_);
+    drop(fixedUpdateList_);
+    drop(startQueue_);
+}
+
+void World::compactLists() {
+    if (!listsDirty_) return;
+    auto alive = [](Component* c) { return c->object_->destroyed_; };
+    std::erase_if(updateList_, alive);
+    std::erase_if(lateUpdateList_, alive);
+    std::erase_if(fixedUpdateList_, alive);
+    std::erase_if(startQueue_, alive);
+    std::erase_if(objects_, [](GameObject* o) { return o->destroyed_; });
+    std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !p.object && !p.component; });
+    std::erase_if(owned_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
+    listsDirty_ = false;
+}
+
+void World::processDestroyQueue(double now) {
+    for (;;) {
+        std::vector<PendingDestroy> due;
+        for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
+            if (it->due <= now + 1e-9) {
+                due.push_back(*it);
+                it = destroyQueue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (due.empty()) break;
+        for (PendingDestroy& p : due) {
+            if (Component* c = p.component.get()) destroyComponentNow(*c);
+            if (GameObject* o = p.object.get())
+                if (!o->destroyed_) releaseSubtree(*o);
+        }
+    }
+    compactLists();
+}
+
+void World::unloadScene() {
+    std::vector<GameObject*> doomed;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && !o->transform_.parent_ && !o->keptOnLoad_) doomed.push_back(o);
+    for (GameObject* o : doomed)
+        if (!o->destroyed_) releaseSubtree(*o);
+    std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !p.object && !p.component; });
+    compactLists();
+}
+
+void World::clear() {
+    std::vector<GameObject*> roots;
+    for (const auto& o : owned_)
+        if (!o->destroyed_ && !o->transform_.parent_) roots.push_back(o.get());
+    for (GameObject* r : roots)
+        if (!r->destroyed_) releaseSubtree(*r);
+    destroyQueue_.clear();
+    listsDirty_ = true;
+    compactLists();
+}
+
+// ---- finding ----
+
+GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const {
+    const std::size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view first = nameOrPath.substr(0, slash);
+        for (GameObject* o : objects_) {
+            if (o->destroyed_ || o->transform_.parent_ || o->name_ != first) continue;
+            if (Transform* t = o->transform_.find(nameOrPath.substr(slash + 1))) {
+                GameObject& g = t->gameObject();
+                if (includeInactive || g.activeInHierarchy_) return &g;
+            }
+        }
+        return nullptr;
+    }
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->name_ == nameOrPath && (includeInactive || o->activeInHierarchy_)) return o;
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const {
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && (includeInactive || o->activeInHierarchy_)) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && (includeInactive || o->activeInHierarchy_)) out.push_back(o);
+    return out;
+}
+
+Component* World::findComponent(const TypeInfo& type, bool includeInactive) const {
+    for (GameObject* o : objects_) {
+        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (Component* c = o->getComponent(type)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_ && !o->transform_.parent_) out.push_back(o);
+    return out;
+}
+
+std::size_t World::objectCount() const {
+    std::size_t n = 0;
+    for (GameObject* o : objects_)
+        if (!o->destroyed_) ++n;
+    return n;
+}
+
+// ---- the frame's hook calls ----
+
+template <class F>
+void World::runList(std::vector<Component*>& list, F&& call) {
+    // New components may be appended while we walk; they are not started yet and so are skipped.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->live_ && c->started_) call(*c);
+    }
+}
+
+void World::runStarts() {
+    // Start may create objects whose components join the queue; they start in this same pass.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (c->object_->destroyed_) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase_if(startQueue_, [](Component* c) { return !c->startQueued_ && !c->object_->destroyed_; });
+}
+
+void World::runFixedUpdate() {
+    runList(fixedUpdateList_, [](Component& c) { c.FixedUpdate(); });
+}
+void World::runUpdate() {
+    runList(updateList_, [](Component& c) { c.Update(); });
+}
+void World::runLateUpdate() {
+    runList(lateUpdateList_, [](Component& c) { c.LateUpdate(); });
+}
+
+}  // namespace ts
