@@ -14,7 +14,8 @@ public:
         if (maxExclusive <= minInclusive) return minInclusive;
         const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
         // Multiply-shift maps the 64-bit draw onto the span without the bias of a modulo.
-        const unsigned __int128 product = static_cast<unsigned __int128>(engine_()) * span;
+        __extension__ typedef unsigned __int128 Wide;
+        const Wide product = static_cast<Wide>(engine_()) * span;
         return static_cast<int>(minInclusive + static_cast<std::int64_t>(product >> 64));
     }
     // A float in [minInclusive, maxInclusive].

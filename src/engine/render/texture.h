@@ -1,0 +1,25 @@
+#pragma once
+// A picture: RGBA pixels, rows from the top. Loaded from PNG files of the data folder (or made in
+// code); the renderer uploads it on first use. UI images, sprites and cursors use textures too.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/codecs.h"
+
+namespace ts {
+
+struct Texture : AssetBase {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+    // Sprites may use part of a texture and a pivot; the whole picture unless the data says so.
+    glm::vec2 pivot{0.5f, 0.5f};
+
+    static std::unique_ptr<Texture> loadAsset(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<Texture> solid(int width, int height, Color color);
+};
+
+}  // namespace ts
