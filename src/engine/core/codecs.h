@@ -62,14 +62,15 @@ public:
     virtual Component* mapComponent(Component* original) const = 0;
 };
 
-// Names of an enumeration's values in order, for level data and scripts:
+// Names of an enumeration's values in order, for level data and scripts. Write it inside namespace
+// ts, in the header right after the enumeration:
 //     TS_ENUM_NAMES(Click, "Object", "Move", "Large", "Small", "Not")
 template <class E>
 struct EnumNames;
 
 #define TS_ENUM_NAMES(E, ...)                                                       \
     template <>                                                                     \
-    struct ts::EnumNames<E> {                                                       \
+    struct EnumNames<E> {                                                           \
         static constexpr std::array names = {__VA_ARGS__};                          \
     };
 

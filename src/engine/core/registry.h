@@ -159,7 +159,10 @@ public:
     template <class T>
     const TypeInfo& add(const char* name) {
         auto info = std::make_unique<TypeInfo>();
-        info->name = name;
+        // Level data names a type by its class name, without namespaces.
+        const std::string_view full(name);
+        const std::size_t colon = full.rfind("::");
+        info->name = std::string(colon == std::string_view::npos ? full : full.substr(colon + 2));
         info->type = typeid(T);
         info->hooks = hooksOf<T>();
         info->create = [] { return std::unique_ptr<Component>(new T()); };

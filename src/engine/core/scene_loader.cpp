@@ -93,11 +93,12 @@ struct SceneLoader::Impl {
         }
     }
 
-    void applyHeader(GameObject& o, const json& j, const std::string& where) {
+    void applyHeader(GameObject& o, const json& j, Scope& scope) {
         if (j.contains("name")) {
             if (j.at("name").is_string()) o.setName(j.at("name").get<std::string>());
-            else error(where, "field \"name\": expected a string");
+            else error(objectWhere(scope, o), "field \"name\": expected a string");
         }
+        const std::string where = objectWhere(scope, o);
         if (j.contains("tag")) {
             const json& t = j.at("tag");
             if (!t.is_string()) error(where, "field \"tag\": expected a string");
@@ -182,7 +183,7 @@ struct SceneLoader::Impl {
         }
         if (j.contains("template")) return buildInstance(j, parent, scope, parentWhere);
         GameObject& o = game.world().createStaged("GameObject", parent);
-        applyHeader(o, j, parentWhere);
+        applyHeader(o, j, scope);
         const std::string where = objectWhere(scope, o);
         for (const auto& [key, value] : j.items())
             if (!kObjectKeys.count(key)) error(where, "unknown field \"" + key + "\"");
@@ -215,13 +216,13 @@ struct SceneLoader::Impl {
         }
         auto tj = templateJson(name, parentWhere);
         if (!tj) return nullptr;
-        Scope& inner = newScope("template \"" + name + "\"");
+        Scope& inner = newScope((game.assets().dataDir() / "prefabs" / (name + ".json")).string());
         ++depth;
         GameObject* root = build(*tj, parent, inner, parentWhere);
         --depth;
         if (!root) return nullptr;
         // The instance's own keys, written in the outer file, override the template's root.
-        applyHeader(*root, j, parentWhere);
+        applyHeader(*root, j, scope);
         const std::string where = objectWhere(scope, *root);
         for (const auto& [key, value] : j.items())
             if (!kInstanceKeys.count(key)) error(where, "unknown field \"" + key + "\"");
@@ -269,7 +270,7 @@ struct SceneLoader::Impl {
                 }
                 queueFields(*c, value, scope, twhere + ", component " + key, false);
             }
-            applyHeader(target, header, twhere);
+            applyHeader(target, header, scope);
         }
     }
 
