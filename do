@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# trisize's one script.
+#   ./do play [ARGS...]   build the game and start it (ARGS go to trisize, e.g. --scene "Main Menu")
+#   ./do test             build everything with warnings as errors and run every test
+#                         (under CI=true, or with --sanitize, the suite runs again with address and
+#                         undefined-behaviour sanitizers)
+#   ./do bench            build and run the benchmarks
+#   ./do check            validate the level data
+# Each command installs the Debian packages it needs when they are missing and builds incrementally.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
+          nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-noto-cjk)
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
+
+jobs() {
+    local n
+    n=$(nproc 2>/dev/null || echo 2)
+    echo "$n"
+}
+
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "do: installing ${missing[*]}" >&2
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build PRESET [TARGET...]
+    local preset=$1
+    shift
+    if [ ! -f "build/$preset/build.ninja" ]; then
+        cmake --preset "$preset" >/dev/null
+    fi
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" -j "$(jobs)" --target "$@"
+    else
+        cmake --build --preset "$preset" -j "$(jobs)"
+    fi
+}
+
+run_suite() {  # run_suite PRESET
+    local preset=$1
+    build "$preset"
+    local ctest=(ctest --test-dir "build/$preset" --output-on-failure -j "$(jobs)" --timeout 600)
+    if [ -n "${DISPLAY:-}" ]; then
+        "${ctest[@]}"
+    else
+        # The rendering tests need a display: a virtual one with Mesa's software renderer.
+        xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest[@]}"
+    fi
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+    play)
+        ensure_packages "${PACKAGES[@]}"
+        build dev trisize
+        exec build/dev/trisize "$@"
+        ;;
+    test)
+        ensure_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        sanitize=0
+        [ "${CI:-}" = "true" ] && sanitize=1
+        [ "${1:-}" = "--sanitize" ] && sanitize=1
+        run_suite ci
+        build/ci/trisize --check --data data
+        if [ "$sanitize" = 1 ]; then
+            export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+            export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+            export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+            run_suite asan
+        fi
+        ;;
+    bench)
+        ensure_packages "${PACKAGES[@]}"
+        build dev
+        for b in build/dev/bench/*_bench; do
+            [ -x "$b" ] && "$b" "$@"
+        done
+        ;;
+    check)
+        ensure_packages "${PACKAGES[@]}"
+        build dev trisize
+        exec build/dev/trisize --check --data data
+        ;;
+    *)
+        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+        [ -z "$cmd" ] || [ "$cmd" = help ] || exit 2
+        ;;
+esac
