@@ -22,4 +22,8 @@ struct Texture : AssetBase {
     static std::unique_ptr<Texture> solid(int width, int height, Color color);
 };
 
+// Writes RGBA pixels (rows from the top) as a PNG file; false with `error` set when it cannot.
+bool savePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba,
+             std::string& error);
+
 }  // namespace ts

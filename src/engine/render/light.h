@@ -1,0 +1,42 @@
+#pragma once
+// A light. The brightest enabled directional light is the sun: it casts the soft shadows. A
+// directional light shines along its object's forward (+Z); a point light shines all around up to
+// its range, fading smoothly to nothing at the edge.
+#include "engine/core/codecs.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+namespace ts {
+
+enum class LightType { Directional, Point };
+TS_ENUM_NAMES(LightType, "Directional", "Point")
+
+class Light : public Component {
+public:
+    LightType kind = LightType::Directional;  // "kind" in level data: "type" names the component
+    Color color{1.0f, 0.96f, 0.9f, 1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;  // point lights only
+    bool shadows = true;  // the sun only
+
+    static void describe(TypeBuilder<Light>& t);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The light of the whole scene besides its lamps: a sky and a ground colour for the ambient light
+// (surfaces facing up take the sky's, facing down the ground's), and how dark and how far shadows are.
+class RenderSettings : public Component {
+public:
+    Color ambientSky{0.72f, 0.80f, 0.92f, 1.0f};
+    Color ambientGround{0.52f, 0.48f, 0.44f, 1.0f};
+    float ambientIntensity = 1.0f;
+    float shadowStrength = 0.8f;   // 0: no shadows seen, 1: only the ambient light in the shadow
+    float shadowDistance = 60.0f;  // shadows are drawn this far from the camera
+
+    static void describe(TypeBuilder<RenderSettings>& t);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace ts
