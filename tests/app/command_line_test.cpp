@@ -1,0 +1,68 @@
+// The command line: what parses, and that bad arguments print the usage and exit with status 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/command_line.h"
+
+namespace ts {
+namespace {
+
+TEST(CommandLine, ParsesEveryOption) {
+    std::string error;
+    auto cl = parseCommandLine({"--headless", "--scene", "Main Menu", "--data", "d", "--prefs", "p.db", "--seed", "42",
+                                "--frames", "10", "--check"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_TRUE(cl->check);
+    EXPECT_EQ(cl->scene, "Main Menu");
+    EXPECT_EQ(cl->dataDir, "d");
+    EXPECT_EQ(cl->prefsPath, "p.db");
+    EXPECT_EQ(cl->seed, 42u);
+    EXPECT_EQ(cl->frames, 10);
+}
+
+TEST(CommandLine, RejectsBadArguments) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--scene"}, {"--seed", "x"}, {"--frames", "-3"}, {"--frames", "5x"}, {"--data", "--headless"},
+        {"stray"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(args, error)) << args.front();
+        EXPECT_FALSE(error.empty()) << args.front();
+    }
+}
+
+int run(const std::string& args, std::string& out) {
+    FILE* p = popen((std::string(TRISIZE_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    out.clear();
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, TheGameExitsTwoWithTheUsageOnBadArguments) {
+    std::string out;
+    EXPECT_EQ(run("--no-such-option", out), 2);
+    EXPECT_NE(out.find("usage: trisize"), std::string::npos) << out;
+    EXPECT_EQ(run("--help", out), 0);
+    EXPECT_NE(out.find("--check"), std::string::npos);
+    EXPECT_EQ(run("--version", out), 0);
+    EXPECT_NE(out.find("trisize "), std::string::npos);
+}
+
+TEST(CommandLine, HeadlessRunsTheGivenFramesAndRefusesUnknownScenes) {
+    std::string out;
+    const std::string data = std::string(" --data ") + TRISIZE_TEST_DIR + "/data/core --prefs /tmp/trisize-cl-test.db";
+    EXPECT_EQ(run("--headless --frames 3 --scene Plain" + data, out), 0) << out;
+    EXPECT_EQ(run("--headless --frames 3 --scene ../../etc" + data, out), 1) << out;
+    EXPECT_NE(out.find("not a scene of this game"), std::string::npos) << out;
+    std::remove("/tmp/trisize-cl-test.db");
+}
+
+}  // namespace
+}  // namespace ts
