@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/driver/run_script.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -28,6 +29,8 @@ std::shared_ptr<PrefsStore> openPrefs(const CommandLine& cl, Log& log) {
 }  // namespace
 
 int runGame(const CommandLine& cl, const std::string& dataDir) {
+    // A scenario script; a window passes its host (drawing each frame, screenshots) as a third argument.
+    if (cl.script) return runScriptCommand(cl, dataDir);
     auto log = std::make_shared<Log>();
     GameOptions options;
     options.dataDir = dataDir;
