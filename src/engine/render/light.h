@@ -30,7 +30,7 @@ class RenderSettings : public Component {
 public:
     Color ambientSky{0.72f, 0.80f, 0.92f, 1.0f};
     Color ambientGround{0.52f, 0.48f, 0.44f, 1.0f};
-    float ambientIntensity = 1.0f;
+    float ambientIntensity = 0.6f;
     float shadowStrength = 0.8f;   // 0: no shadows seen, 1: only the ambient light in the shadow
     float shadowDistance = 60.0f;  // shadows are drawn this far from the camera
 

@@ -1,0 +1,464 @@
+#include "engine/gl/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/game.h"
+#include "engine/gl/shaders.h"
+#include "engine/gl/ui_painter.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/texture.h"
+
+namespace ts {
+
+namespace {
+constexpr GLuint kInstanceFirstAttribute = 3;  // model (4 columns), colour, emission, params
+
+void setInstanceAttributes(std::size_t byteOffset) {
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint i = 0; i < 7; ++i)
+        glVertexAttribPointer(kInstanceFirstAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(byteOffset + i * sizeof(glm::vec4)));
+}
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    forgetAssets();
+    ui_.reset();
+    const GLuint buffers[] = {instanceBuffer_, shadowInstanceBuffer_, effectBuffer_};
+    glDeleteBuffers(3, buffers);
+    const GLuint vaos[] = {effectVao_, emptyVao_};
+    glDeleteVertexArrays(2, vaos);
+    const GLuint textures[] = {white_, shadowMap_, frameColor_};
+    glDeleteTextures(3, textures);
+    const GLuint fbos[] = {shadowFbo_, msaaFbo_, frameFbo_};
+    glDeleteFramebuffers(3, fbos);
+    const GLuint rbs[] = {msaaColor_, msaaDepth_, frameDepth_};
+    glDeleteRenderbuffers(3, rbs);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    if (!r->init(error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::init(std::string& error) {
+    if (!lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
+        !shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !gradient_.build("gradient", shaders::kGradientVertex, shaders::kGradientFragment, error) ||
+        !effect_.build("effects", shaders::kEffectVertex, shaders::kEffectFragment, error))
+        return false;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &shadowInstanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &effectVao_);
+    glGenBuffers(1, &effectBuffer_);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, softDisc)));
+    glBindVertexArray(0);
+
+    // The sun's shadow map: depth compared in hardware, filtered between texels.
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) {
+        error = "the shadow map framebuffer is not supported";
+        return false;
+    }
+
+    ui_ = std::make_unique<UiPainter>([this](const Texture* t) { return gpuTexture(t); }, white_);
+    return ui_->init(error);
+}
+
+void GlRenderer::forgetAssets() {
+    for (auto& [mesh, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vertices);
+        glDeleteBuffers(1, &g.indices);
+    }
+    meshes_.clear();
+    for (auto& [tex, id] : textures_) glDeleteTextures(1, &id);
+    textures_.clear();
+    lastGame_ = nullptr;
+}
+
+GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
+    auto it = meshes_.find(&mesh);
+    if (it != meshes_.end()) return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vertices);
+    glGenBuffers(1, &g.indices);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(kInstanceFirstAttribute + i);
+        glVertexAttribDivisor(kInstanceFirstAttribute + i, 1);
+    }
+    setInstanceAttributes(0);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    return meshes_.emplace(&mesh, g).first->second;
+}
+
+GLuint GlRenderer::gpuTexture(const Texture* t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+        return white_;
+    auto it = textures_.find(t);
+    if (it != textures_.end()) return it->second;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures_.emplace(t, id);
+    return id;
+}
+
+void GlRenderer::ensureTargets(glm::ivec2 size, int samples) {
+    samples = std::clamp(samples, 0, maxSamples_);
+    if (samples == 1) samples = 0;
+    if (size == targetSize_ && samples == targetSamples_) return;
+    const GLuint fbos[] = {msaaFbo_, frameFbo_};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint rbs[] = {msaaColor_, msaaDepth_, frameDepth_};
+    glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &frameColor_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+
+    glGenTextures(1, &frameColor_);
+    glBindTexture(GL_TEXTURE_2D, frameColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glGenFramebuffers(1, &frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+
+    if (samples > 0) {
+        glGenRenderbuffers(1, &msaaColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenRenderbuffers(1, &msaaDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Multisampling refused at this size: draw without it.
+            glDeleteFramebuffers(1, &msaaFbo_);
+            msaaFbo_ = 0;
+            samples = 0;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetSize_ = size;
+    targetSamples_ = samples;
+}
+
+void GlRenderer::bindInstances(std::uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, boundInstances_);
+    setInstanceAttributes(static_cast<std::size_t>(first) * sizeof(InstanceData));
+}
+
+void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures) {
+    for (const DrawBatch& b : batches) {
+        GpuMesh& g = gpuMesh(*b.mesh);
+        glBindVertexArray(g.vao);
+        bindInstances(b.first);
+        if (useTextures) glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+        stats_.meshesDrawn += static_cast<int>(b.count);
+    }
+    (void)program;
+}
+
+void GlRenderer::renderShadow() {
+    const ShadowDrawList& s = builder_.shadow();
+    if (!s.enabled) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // Both sides write depth: open shapes (planes, quads) cast shadows too.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadowProgram_.use();
+    shadowProgram_.set("uLightViewProjection", s.lightViewProjection);
+    boundInstances_ = shadowInstanceBuffer_;
+    glBindBuffer(GL_ARRAY_BUFFER, boundInstances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(InstanceData)),
+                 s.instances.data(), GL_STREAM_DRAW);
+    const int drawn = stats_.meshesDrawn;
+    drawBatches(s.batches, shadowProgram_, false);
+    stats_.meshesDrawn = drawn;  // shadow casters are not counted as seen
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::render(Game& game, glm::ivec2 size) {
+    size = glm::max(size, glm::ivec2(1));
+    if (lastGame_ != &game) {
+        // Another run's assets may share addresses with this one's.
+        forgetAssets();
+        lastGame_ = &game;
+    }
+    stats_ = {};
+    RenderScene& scene = RenderScene::of(game);
+    builder_.build(scene, glm::vec2(size), shadowSize_);
+    int samples = 0;
+    for (std::size_t i = 0; i < builder_.cameraCount(); ++i)
+        samples = std::max(samples, builder_.cameras()[i].camera->msaa);
+    ensureTargets(size, samples);
+    stats_.cameras = static_cast<int>(builder_.cameraCount());
+
+    renderShadow();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (std::size_t i = 0; i < builder_.cameraCount(); ++i) renderCamera(builder_.cameras()[i]);
+
+    if (msaaFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, size.x, size.y);
+    ui_->begin(glm::vec2(size), game.assets().dataDir());
+    if (drawInterface) drawInterface(game, *ui_, glm::vec2(size));
+    ui_->flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::renderCamera(const CameraDrawList& list) {
+    const Camera& cam = *list.camera;
+    stats_.meshesCulled += list.culled;
+    switch (cam.clear) {
+    case CameraClear::Color:
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Gradient:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        gradient_.use();
+        gradient_.set("uTop", cam.background);
+        gradient_.set("uBottom", cam.backgroundBottom);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        break;
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
+    }
+
+    const SceneLighting& l = builder_.lighting();
+    const ShadowDrawList& s = builder_.shadow();
+    lit_.use();
+    lit_.set("uViewProjection", list.viewProjection);
+    lit_.set("uEye", list.eye);
+    lit_.set("uTexture", 0);
+    lit_.set("uShadowMap", 1);
+    lit_.set("uShadowOn", s.enabled ? 1 : 0);
+    lit_.set("uLightViewProjection", s.lightViewProjection);
+    lit_.set("uShadowTexel", s.worldTexel);
+    lit_.set("uShadowMapTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
+    lit_.set("uShadowStrength", l.shadowStrength);
+    lit_.set("uSunDirection", l.sunDirection);
+    lit_.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
+    lit_.set("uAmbientSky", l.ambientSky);
+    lit_.set("uAmbientGround", l.ambientGround);
+    const int dirs = static_cast<int>(l.extraDirectional.size());
+    lit_.set("uDirCount", dirs);
+    for (int i = 0; i < dirs; ++i) {
+        const std::string idx = "[" + std::to_string(i) + "]";
+        glUniform3fv(lit_.location(("uDirDirection" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].first.x);
+        glUniform3fv(lit_.location(("uDirColor" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].second.x);
+    }
+    // The point lights nearest the camera.
+    std::vector<PointLightData> points = l.points;
+    if (points.size() > SceneLighting::kMaxPoints) {
+        std::partial_sort(points.begin(), points.begin() + SceneLighting::kMaxPoints, points.end(),
+                          [&](const PointLightData& a, const PointLightData& b) {
+                              return glm::length(a.position - list.eye) - a.range <
+                                     glm::length(b.position - list.eye) - b.range;
+                          });
+        points.resize(SceneLighting::kMaxPoints);
+    }
+    glm::vec4 pointPos[SceneLighting::kMaxPoints];
+    glm::vec3 pointColor[SceneLighting::kMaxPoints];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        pointPos[i] = glm::vec4(points[i].position, points[i].range);
+        pointColor[i] = points[i].color;
+    }
+    lit_.set("uPointCount", static_cast<int>(points.size()));
+    if (!points.empty()) {
+        glUniform4fv(lit_.location("uPointPosition[0]"), static_cast<GLsizei>(points.size()), &pointPos[0].x);
+        glUniform3fv(lit_.location("uPointColor[0]"), static_cast<GLsizei>(points.size()), &pointColor[0].x);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+
+    boundInstances_ = instanceBuffer_;
+    glBindBuffer(GL_ARRAY_BUFFER, boundInstances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(InstanceData)),
+                 list.instances.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // The view flips Z to show the world left-handed, which mirrors the winding on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    drawBatches(list.opaque, lit_, true);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatches(list.transparent, lit_, true);
+    drawEffects(list);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawEffects(const CameraDrawList& list) {
+    if (list.effects.empty()) return;
+    glDisable(GL_CULL_FACE);  // sprites are seen from both sides
+    effect_.use();
+    effect_.set("uViewProjection", list.viewProjection);
+    effect_.set("uTexture", 0);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.effects.size() * sizeof(EffectVertex)),
+                 list.effects.data(), GL_STREAM_DRAW);
+    for (const EffectBatch& b : list.effectBatches) {
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+    }
+}
+
+void GlRenderer::present(Game& game, glm::ivec2 windowSize) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const CursorState& cursor = game.cursor();
+    // The cursor picture is a texture asset (the game sets it from one).
+    const auto* tex = static_cast<const Texture*>(cursor.texture);
+    if (cursor.visible && cursor.software && tex) {
+        // Drawn on the window only, so that screenshots show the game without the pointer.
+        const glm::vec2 scale = glm::vec2(windowSize) / glm::max(game.input().screenSize(), glm::vec2(1.0f));
+        const glm::vec2 at = game.input().pointer() * scale - cursor.hotspot;
+        ui_->begin(glm::vec2(windowSize), game.assets().dataDir());
+        ui_->rect(at, at + glm::vec2(tex->width, tex->height), glm::vec4(1.0f), tex);
+        ui_->flush();
+    }
+}
+
+std::vector<std::uint8_t> GlRenderer::readFrame(glm::ivec2& size) const {
+    size = targetSize_;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    if (px.empty()) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; pictures start at the top.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < size.y / 2; ++y) {
+        std::uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = px.data() + static_cast<std::size_t>(size.y - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    // The frame is opaque whatever alpha the blending left behind.
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+}  // namespace ts

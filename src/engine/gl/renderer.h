@@ -1,0 +1,100 @@
+#pragma once
+// The OpenGL 3.3 renderer: draws what the render scene holds, as the frame builder laid it out,
+// with a soft sun shadow, ambient sky light, point lights, per-camera backgrounds and MSAA, then the
+// user interface on top. It renders into a frame of its own (so that a screenshot reads exactly what
+// was drawn) and presents that frame on the window.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/gl/gl_program.h"
+#include "engine/render/draw_list.h"
+
+namespace ts {
+
+class Game;
+class UiPainter;
+struct Mesh;
+struct Texture;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int cameras = 0;
+};
+
+class GlRenderer {
+public:
+    // Needs a current OpenGL 3.3 core context; null with `error` set when it cannot start.
+    static std::unique_ptr<GlRenderer> create(std::string& error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws one frame of `game` at `size` pixels into the renderer's own frame.
+    void render(Game& game, glm::ivec2 size);
+    // Copies the frame onto the window (the default framebuffer of `windowSize` pixels) and draws the
+    // game's software cursor, when it asks for one, at the pointer.
+    void present(Game& game, glm::ivec2 windowSize);
+    // The last frame's pixels, RGBA, rows from the top.
+    std::vector<std::uint8_t> readFrame(glm::ivec2& size) const;
+    // Drops the GPU copies of meshes and textures: call it before a new game run replaces the old
+    // one (its assets go, and new ones may come at the same addresses).
+    void forgetAssets();
+
+    // Draws the user interface over the world (the window sets it to the canvases' drawing); empty
+    // draws none.
+    std::function<void(Game&, UiPainter&, glm::vec2 screen)> drawInterface;
+
+    const RenderStats& stats() const { return stats_; }
+    const FrameBuilder& frame() const { return builder_; }
+
+private:
+    GlRenderer();
+    bool init(std::string& error);
+
+    struct GpuMesh {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+    };
+    GpuMesh& gpuMesh(const Mesh& mesh);
+    GLuint gpuTexture(const Texture* texture);
+    void ensureTargets(glm::ivec2 size, int samples);
+    void renderShadow();
+    void renderCamera(const CameraDrawList& list);
+    void drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures);
+    void bindInstances(std::uint32_t first);
+    void drawEffects(const CameraDrawList& list);
+
+    GlProgram lit_, shadowProgram_, gradient_, effect_;
+    std::unique_ptr<UiPainter> ui_;
+    FrameBuilder builder_;
+    RenderStats stats_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GLuint> textures_;
+    GLuint white_ = 0;
+    // Separate buffers for the shadow pass and the cameras: re-filling a buffer that a queued draw
+    // still reads would make the driver wait for it.
+    GLuint instanceBuffer_ = 0, shadowInstanceBuffer_ = 0;
+    GLuint boundInstances_ = 0;
+    GLuint effectVao_ = 0, effectBuffer_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    int shadowSize_ = 2048;
+    // The frame: multisampled when the cameras ask for it, resolved into a texture.
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+    glm::ivec2 targetSize_{0};
+    int targetSamples_ = -1;
+    int maxSamples_ = 0;
+    const Game* lastGame_ = nullptr;
+};
+
+}  // namespace ts

@@ -1,0 +1,166 @@
+#include "engine/window/window.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/game.h"
+#include "engine/window/sdl_keys.h"
+
+namespace ts {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    std::unique_ptr<Window> w(new Window());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into frames of its own; the window's buffer only shows them.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (options.vsync) {
+        // Adaptive vsync where offered, else plain vsync; none means the frame cap paces us.
+        w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+glm::ivec2 Window::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+glm::vec2 Window::toDrawable(glm::vec2 p) const {
+    return p * glm::vec2(drawableSize()) / glm::vec2(windowSize());
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+void Window::setSize(int width, int height) { SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1)); }
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::applyCursor(const CursorState& cursor) {
+    const int show = cursor.visible && !cursor.software ? 1 : 0;
+    if (show != cursorShown_) {
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        cursorShown_ = show;
+    }
+}
+
+bool Window::pollEvents(Game& game) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!handleEvent(e, game)) open = false;
+    game.input().setScreenSize(glm::vec2(drawableSize()));
+    return open;
+}
+
+bool Window::handleEvent(const SDL_Event& e, Game& game) {
+    Input& input = game.input();
+    switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+            setFullscreen(!fullscreen());
+            break;  // the window's own shortcut, not the game's Return
+        }
+        const Key k = keyFromScancode(e.key.keysym.scancode);
+        if (k != Key::Unknown) input.feedKey(k, down);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        input.feedPointer(toDrawable({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        if (e.button.button == SDL_BUTTON_LEFT) input.feedButton(PointerButton::Primary, down);
+        else if (e.button.button == SDL_BUTTON_RIGHT) input.feedButton(PointerButton::Secondary, down);
+        else if (e.button.button == SDL_BUTTON_MIDDLE) input.feedButton(PointerButton::Middle, down);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.feedPointer(toDrawable({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+        break;
+    case SDL_MOUSEWHEEL: {
+        // One notch of the wheel is 0.1 on the scroll axis, as games usually read it.
+        float y = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        input.feedScroll(y * 0.1f);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // The first finger down is the primary pointer until it lifts; others are ignored.
+        const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = id;
+        if (id != finger_) break;
+        const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(drawableSize());
+        input.feedPointer(at);
+        if (e.type == SDL_FINGERDOWN) input.feedButton(PointerButton::Primary, true);
+        if (e.type == SDL_FINGERUP) {
+            input.feedButton(PointerButton::Primary, false);
+            finger_ = -1;
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: input.releaseAll(); break;  // no key stays held behind our back
+        case SDL_WINDOWEVENT_SIZE_CHANGED: input.setScreenSize(glm::vec2(drawableSize())); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+}  // namespace ts

@@ -1,0 +1,69 @@
+#pragma once
+// The game's window (SDL2) with its OpenGL 3.3 core context: resizing, Alt+Enter fullscreen, vsync,
+// high-DPI drawing, and the events that feed the game's input (keys, mouse buttons, pointer, wheel,
+// one finger of a touch screen as the primary pointer). Pointer positions are given to the game in
+// drawable pixels, the same pixels the renderer and the user interface use.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace ts {
+
+class Game;
+struct CursorState;
+
+struct WindowOptions {
+    std::string title = "trisize";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;  // tests and screenshots draw offscreen and need no visible window
+};
+
+class Window {
+public:
+    // Null with `error` set when there is no display or no OpenGL 3.3 core context.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles the pending events, feeding `game`'s input. False once the player closed the window.
+    bool pollEvents(Game& game);
+    // Handles one event (tests feed synthetic ones). False for a request to quit.
+    bool handleEvent(const SDL_Event& event, Game& game);
+    void swap();
+
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    bool minimized() const { return minimized_; }
+    bool vsync() const { return vsync_; }
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    void setSize(int width, int height);
+    // Shows or hides the system pointer as the game's cursor state asks (a software cursor is drawn
+    // by the renderer instead).
+    void applyCursor(const CursorState& cursor);
+    SDL_Window* sdl() const { return window_; }
+
+private:
+    Window() = default;
+    glm::vec2 toDrawable(glm::vec2 windowPoint) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool minimized_ = false;
+    bool vsync_ = false;
+    bool videoStarted_ = false;
+    std::int64_t finger_ = -1;  // the finger that acts as the primary pointer
+    int cursorShown_ = -1;
+};
+
+}  // namespace ts
