@@ -77,6 +77,9 @@ struct EnumNames;
 // Assets (clips, textures, materials, sprites) live for the run in the asset cache; fields hold a
 // pointer to them. Every asset type derives from AssetBase and knows the data path it came from.
 struct AssetBase {
+    // The cache owns assets through this base: deleting a texture or clip through it must run the
+    // asset's own destructor (its pixels, its samples).
+    virtual ~AssetBase() = default;
     std::string path;
 };
 
