@@ -1,0 +1,81 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/game.h"
+#include "engine/ui/ui_system.h"
+
+namespace ts {
+
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+    t.field("referenceResolution", &Canvas::referenceResolution)
+        .field("scaleMode", &Canvas::scaleMode)
+        .field("match", &Canvas::match)
+        .field("sortOrder", &Canvas::sortOrder);
+}
+
+float Canvas::scaleFactor(glm::vec2 screen) const {
+    if (!(screen.x > 0.0f && screen.y > 0.0f)) return 1.0f;
+    // A reference resolution that cannot scale anything leaves the canvas at one pixel per unit.
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize || !(referenceResolution.x > 0.0f) ||
+        !(referenceResolution.y > 0.0f))
+        return 1.0f;
+    const float sx = screen.x / referenceResolution.x;
+    const float sy = screen.y / referenceResolution.y;
+    switch (scaleMode) {
+    case CanvasScaleMode::MatchWidthOrHeight: {
+        const float m = std::clamp(match, 0.0f, 1.0f);
+        return std::exp2(std::log2(sx) * (1.0f - m) + std::log2(sy) * m);
+    }
+    case CanvasScaleMode::Expand: return std::min(sx, sy);
+    case CanvasScaleMode::Shrink: return std::max(sx, sy);
+    case CanvasScaleMode::ConstantPixelSize: break;
+    }
+    return 1.0f;
+}
+
+void Canvas::OnEnable() {
+    if (auto* ui = game().system<UiSystem>()) ui->add(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = game().system<UiSystem>()) ui->remove(*this);
+}
+
+void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
+    t.field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+GroupState applyGroups(GroupState parent, const GameObject& object) {
+    GroupState s = parent;
+    for (const auto& c : object.components()) {
+        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (g->ignoreParentGroups) s = GroupState{};
+        s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    }
+    return s;
+}
+
+GroupState groupStateOf(const GameObject& object) {
+    std::vector<const GameObject*> chain;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        chain.push_back(&t->gameObject());
+        if (t->gameObject().getComponent<Canvas>()) break;
+    }
+    GroupState s;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = applyGroups(s, **it);
+    return s;
+}
+
+TS_COMPONENT(Canvas)
+TS_COMPONENT(CanvasGroup)
+
+}  // namespace ts
