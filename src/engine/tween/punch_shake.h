@@ -1,0 +1,36 @@
+#pragma once
+// The offsets of punches and shakes as pure functions of progress, so a tween stores only a few
+// numbers (no waypoint list) and both always return exactly to the start value at the end.
+//
+// A punch swings to +punch, back past the start by `elasticity` times the swing, and so on with a
+// swing that shrinks to nothing; `vibrato` is the number of swings per second. A shake jumps between
+// random offsets of size `strength` (per axis when strength is a vector) whose direction turns by up
+// to `randomness` degrees from the opposite of the last one; with fade out the size shrinks to zero.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace ts {
+
+// How many legs a punch or shake of this length has: vibrato legs per second, at least two.
+int oscillationLegs(float duration, float vibrato);
+
+// The punch offset at progress t in [0, 1] (0 at both ends).
+glm::vec3 punchOffset(const glm::vec3& punch, float t, int legs, float elasticity);
+
+struct ShakeShape {
+    glm::vec3 strength{1.0f};
+    int legs = 2;
+    float randomness = 90.0f;  // degrees
+    bool fadeOut = true;
+    std::uint32_t seed = 0;    // drawn from the game's random numbers when the shake is made
+};
+
+// The shake offset at progress t in [0, 1] (0 at both ends).
+glm::vec3 shakeOffset(const ShakeShape& shape, float t);
+// The same in two steps, for callers that keep the ends of the current leg: the leg that progress t
+// falls in (u: the progress within it), and the offset at the start of leg k.
+int shakeLeg(const ShakeShape& shape, float t, float& u);
+glm::vec3 shakePoint(const ShakeShape& shape, int k);
+
+}  // namespace ts

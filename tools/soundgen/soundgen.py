@@ -1,0 +1,599 @@
+#!/usr/bin/env python3
+"""Synthesises every sound of the game into WAV files (22.05 kHz, mono, 16-bit).
+
+Nothing is recorded or copied: each clip is built here from oscillators, noise, envelopes and
+filters, with a fixed random seed per clip, so running the tool again writes the same files.
+
+    python3 tools/soundgen/soundgen.py            # writes data/sounds/*.wav
+    python3 tools/soundgen/soundgen.py --out DIR  # somewhere else
+    python3 tools/soundgen/soundgen.py --only pop --only gong
+    python3 tools/soundgen/soundgen.py --list
+
+Standard library only.
+"""
+
+import argparse
+import array
+import math
+import os
+import sys
+import wave
+
+RATE = 22050
+TAU = 2.0 * math.pi
+
+
+# ---- building blocks ------------------------------------------------------------------------------
+
+class Noise:
+    """A small xorshift generator: the same seed gives the same numbers everywhere."""
+
+    def __init__(self, seed):
+        self.state = (seed * 2654435761 + 1) & 0xFFFFFFFF or 1
+
+    def next_u32(self):
+        x = self.state
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        self.state = x
+        return x
+
+    def uniform(self, lo=0.0, hi=1.0):
+        return lo + (hi - lo) * (self.next_u32() / 4294967296.0)
+
+    def white(self):
+        return self.uniform(-1.0, 1.0)
+
+
+def samples(seconds):
+    return int(round(seconds * RATE))
+
+
+def silence(seconds):
+    return [0.0] * samples(seconds)
+
+
+def mix_into(buffer, sound, at_seconds=0.0, gain=1.0, wrap=False):
+    """Adds `sound` into `buffer` starting at a time; with wrap, what runs past the end comes round."""
+    start = samples(at_seconds)
+    n = len(buffer)
+    for i, v in enumerate(sound):
+        j = start + i
+        if j >= n:
+            if not wrap:
+                break
+            j %= n
+        buffer[j] += v * gain
+
+
+def envelope(n, attack, decay_rate=None, release=None, hold=None):
+    """Per-sample gain: a linear attack, then an exponential decay (per second) or a hold and release."""
+    out = [0.0] * n
+    a = max(1, samples(attack))
+    r = samples(release) if release else 0
+    h = samples(hold) if hold is not None else n - a - r
+    for i in range(n):
+        if i < a:
+            g = i / a
+        elif decay_rate is not None:
+            g = math.exp(-decay_rate * (i - a) / RATE)
+        elif i < a + h:
+            g = 1.0
+        else:
+            g = max(0.0, 1.0 - (i - a - h) / max(1, r))
+        out[i] = g
+    # A short fade at the very end so no clip stops with a click.
+    tail = min(n, samples(0.004))
+    for k in range(tail):
+        out[n - 1 - k] *= k / tail
+    return out
+
+
+def tone(freq, seconds, harmonics=((1, 1.0),), glide_to=None, vibrato=(0.0, 0.0), phase=0.0):
+    """Additive tone; the pitch may glide exponentially to another frequency and wobble (rate, depth)."""
+    n = samples(seconds)
+    out = [0.0] * n
+    ph = phase
+    vib_rate, vib_depth = vibrato
+    for i in range(n):
+        t = i / RATE
+        f = freq if glide_to is None else freq * (glide_to / freq) ** (i / max(1, n - 1))
+        if vib_depth:
+            f *= 1.0 + vib_depth * math.sin(TAU * vib_rate * t)
+        ph += TAU * f / RATE
+        v = 0.0
+        for k, amp in harmonics:
+            v += amp * math.sin(ph * k)
+        out[i] = v
+    return out
+
+
+def fm_bell(freq, seconds, ratio=1.4, index=3.0, decay=3.0, index_decay=4.0):
+    """Two-operator FM: a carrier modulated by an inharmonic partner gives bells, chimes and gongs."""
+    n = samples(seconds)
+    out = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        mod_index = index * math.exp(-index_decay * t)
+        mod = math.sin(TAU * freq * ratio * t)
+        out[i] = math.sin(TAU * freq * t + mod_index * mod) * math.exp(-decay * t)
+    attack = samples(0.003)
+    for i in range(min(attack, n)):
+        out[i] *= i / attack
+    return out
+
+
+def low_pass(signal, cutoff):
+    """One-pole low pass; cutoff may be a number or a function of the sample index."""
+    out = [0.0] * len(signal)
+    y = 0.0
+    fixed = not callable(cutoff)
+    a = 1.0 - math.exp(-TAU * cutoff / RATE) if fixed else 0.0
+    for i, x in enumerate(signal):
+        if not fixed:
+            a = 1.0 - math.exp(-TAU * cutoff(i) / RATE)
+        y += a * (x - y)
+        out[i] = y
+    return out
+
+
+def high_pass(signal, cutoff):
+    lows = low_pass(signal, cutoff)
+    return [x - l for x, l in zip(signal, lows)]
+
+
+def band_pass(signal, centre, q=2.0):
+    """Resonant band pass (a state-variable filter); centre may be a function of the sample index."""
+    out = [0.0] * len(signal)
+    low = band = 0.0
+    damp = 1.0 / q
+    fixed = not callable(centre)
+    f = 2.0 * math.sin(math.pi * min(centre, RATE / 6) / RATE) if fixed else 0.0
+    for i, x in enumerate(signal):
+        if not fixed:
+            f = 2.0 * math.sin(math.pi * min(centre(i), RATE / 6) / RATE)
+        low += f * band
+        high = x - low - damp * band
+        band += f * high
+        out[i] = band
+    return out
+
+
+def multiply(signal, gains):
+    return [s * g for s, g in zip(signal, gains)]
+
+
+def white_noise(seconds, seed):
+    rng = Noise(seed)
+    return [rng.white() for _ in range(samples(seconds))]
+
+
+def normalise(signal, peak):
+    top = max((abs(v) for v in signal), default=0.0)
+    if top <= 0.0:
+        return signal
+    g = peak / top
+    return [v * g for v in signal]
+
+
+def loop_seamlessly(signal, loop_seconds):
+    """Folds everything after the loop length back onto its start, so the clip repeats without a seam."""
+    n = samples(loop_seconds)
+    out = signal[:n] + [0.0] * max(0, n - len(signal))
+    for i in range(n, len(signal)):
+        out[i % n] += signal[i]
+    return out
+
+
+def crossfade_loop(signal, loop_seconds, fade_seconds):
+    """For sounds that never rest (wind, sea): the tail past the loop length fades into the start."""
+    n = samples(loop_seconds)
+    f = samples(fade_seconds)
+    out = signal[:n]
+    for i in range(f):
+        w = i / f
+        out[i] = out[i] * w + signal[n + i] * (1.0 - w)
+    return out
+
+
+def midi(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+# ---- effects --------------------------------------------------------------------------------------
+
+def click():
+    n = samples(0.035)
+    body = tone(2800.0, 0.035, harmonics=((1, 1.0), (2.1, 0.3)))
+    env = envelope(n, 0.0005, decay_rate=140.0)
+    grit = high_pass(white_noise(0.035, 11), 3000.0)
+    grit_env = envelope(n, 0.0002, decay_rate=400.0)
+    return normalise([b * e + 0.4 * g * ge for b, e, g, ge in zip(body, env, grit, grit_env)], 0.8)
+
+
+def click_soft():
+    n = samples(0.05)
+    body = tone(1400.0, 0.05, harmonics=((1, 1.0), (2, 0.15)))
+    return normalise(multiply(body, envelope(n, 0.001, decay_rate=90.0)), 0.6)
+
+
+def pop():
+    n = samples(0.12)
+    body = tone(720.0, 0.12, glide_to=190.0, harmonics=((1, 1.0), (2, 0.2)))
+    env = envelope(n, 0.002, decay_rate=30.0)
+    return normalise(multiply(body, env), 0.85)
+
+
+def pop_small():
+    n = samples(0.08)
+    body = tone(1100.0, 0.08, glide_to=420.0)
+    return normalise(multiply(body, envelope(n, 0.001, decay_rate=45.0)), 0.7)
+
+
+def pick_up():
+    # Two quick rising notes, like lifting something light.
+    out = silence(0.22)
+    for at, f0, f1 in ((0.0, 520.0, 600.0), (0.07, 700.0, 880.0)):
+        n = samples(0.14)
+        note = tone(f0, 0.14, glide_to=f1, harmonics=((1, 1.0), (3, 0.12), (5, 0.04)))
+        mix_into(out, multiply(note, envelope(n, 0.004, decay_rate=22.0)), at)
+    return normalise(out, 0.8)
+
+
+def put_down():
+    n = samples(0.22)
+    thud = tone(150.0, 0.22, glide_to=65.0, harmonics=((1, 1.0), (2, 0.25)))
+    knock = low_pass(white_noise(0.22, 23), 900.0)
+    env = envelope(n, 0.001, decay_rate=18.0)
+    knock_env = envelope(n, 0.0005, decay_rate=90.0)
+    return normalise([t * e + 2.5 * k * ke for t, e, k, ke in zip(thud, env, knock, knock_env)], 0.9)
+
+
+def sweep(f0, f1, seconds, seed):
+    n = samples(seconds)
+    body = tone(f0, seconds, glide_to=f1, harmonics=((1, 1.0), (2, 0.3), (3, 0.1)), vibrato=(14.0, 0.025))
+    env = envelope(n, 0.03, hold=seconds * 0.55, release=seconds * 0.4)
+    shimmer = band_pass(white_noise(seconds, seed), lambda i: f0 * 4 * (f1 / f0) ** (i / n), q=6.0)
+    return [b * e + 0.6 * s * e for b, e, s in zip(body, env, shimmer)]
+
+
+def grow():
+    return normalise(sweep(220.0, 880.0, 0.45, 31), 0.8)
+
+
+def shrink():
+    return normalise(sweep(880.0, 220.0, 0.45, 37), 0.8)
+
+
+def error():
+    # Two short low buzzes: "that did not work".
+    out = silence(0.36)
+    for at in (0.0, 0.17):
+        n = samples(0.14)
+        buzz = tone(155.0, 0.14, harmonics=((1, 1.0), (3, 0.45), (5, 0.25), (7, 0.12)))
+        detuned = tone(158.0, 0.14, harmonics=((1, 1.0), (3, 0.45), (5, 0.25)))
+        env = envelope(n, 0.005, hold=0.1, release=0.03)
+        mix_into(out, [(a + b) * e for a, b, e in zip(buzz, detuned, env)], at)
+    return normalise(low_pass(out, 2500.0), 0.75)
+
+
+def max_size():
+    # A muted falling pair: the object will not grow any further.
+    out = silence(0.4)
+    for at, note in ((0.0, 67), (0.12, 62)):
+        n = samples(0.26)
+        body = tone(midi(note), 0.26, harmonics=((1, 1.0), (2, 0.5), (3, 0.2)))
+        mix_into(out, multiply(body, envelope(n, 0.003, decay_rate=16.0)), at)
+    return normalise(low_pass(out, 1800.0), 0.75)
+
+
+def chime_level_complete():
+    # A rising major arpeggio of bells that rings out.
+    out = silence(3.2)
+    for k, note in enumerate((72, 76, 79, 84)):
+        bell = fm_bell(midi(note), 2.4, ratio=3.5, index=1.6, decay=1.7, index_decay=3.0)
+        mix_into(out, bell, 0.14 * k, gain=0.9 if k < 3 else 1.1)
+    sparkle = fm_bell(midi(96), 1.2, ratio=2.0, index=0.8, decay=3.5)
+    mix_into(out, sparkle, 0.56, gain=0.25)
+    return normalise(out, 0.85)
+
+
+def chime_unlock():
+    out = silence(2.0)
+    mix_into(out, fm_bell(midi(79), 1.8, ratio=3.5, index=1.4, decay=2.2), 0.0)
+    mix_into(out, fm_bell(midi(86), 1.8, ratio=3.5, index=1.4, decay=2.2), 0.11)
+    return normalise(out, 0.85)
+
+
+def gong():
+    out = silence(5.0)
+    mix_into(out, fm_bell(98.0, 5.0, ratio=1.41, index=4.0, decay=0.8, index_decay=0.9))
+    mix_into(out, fm_bell(196.0 * 1.13, 4.0, ratio=1.73, index=2.0, decay=1.2, index_decay=1.5), gain=0.35)
+    hit = low_pass(white_noise(0.06, 41), 1200.0)
+    mix_into(out, multiply(hit, envelope(len(hit), 0.001, decay_rate=60.0)), gain=0.8)
+    return normalise(out, 0.9)
+
+
+def splash():
+    seconds = 1.1
+    n = samples(seconds)
+    wash = band_pass(white_noise(seconds, 53), lambda i: 2400.0 * math.exp(-2.0 * i / n) + 300.0, q=0.9)
+    out = multiply(wash, envelope(n, 0.008, decay_rate=4.5))
+    rng = Noise(59)
+    for _ in range(14):
+        at = rng.uniform(0.05, 0.8)
+        f = rng.uniform(900.0, 2200.0)
+        d = rng.uniform(0.03, 0.07)
+        drop = tone(f, d, glide_to=f * 1.8)
+        mix_into(out, multiply(drop, envelope(len(drop), 0.002, decay_rate=70.0)), at, gain=rng.uniform(0.1, 0.3))
+    return normalise(out, 0.85)
+
+
+def whoosh():
+    seconds = 0.65
+    n = samples(seconds)
+    centre = lambda i: 300.0 + 1700.0 * math.sin(math.pi * i / n) ** 2
+    air = band_pass(white_noise(seconds, 61), centre, q=1.8)
+    env = [math.sin(math.pi * i / n) ** 2 for i in range(n)]
+    return normalise(multiply(air, env), 0.8)
+
+
+# ---- ambiences (seamless loops) ---------------------------------------------------------------------
+
+AMBIENCE_SECONDS = 12.0
+
+
+def slow_wobble(i, rate, phase=0.0):
+    return 0.5 + 0.5 * math.sin(TAU * rate * i / RATE + phase)
+
+
+def ambience_wind():
+    seconds = AMBIENCE_SECONDS + 2.0
+    # Rates that fit a whole number of times into the loop keep the gusts continuous across it.
+    r1, r2 = 2.0 / AMBIENCE_SECONDS, 5.0 / AMBIENCE_SECONDS
+    cutoff = lambda i: 250.0 + 650.0 * slow_wobble(i, r1) * (0.6 + 0.4 * slow_wobble(i, r2, 1.3))
+    air = low_pass(low_pass(white_noise(seconds, 71), cutoff), 1400.0)
+    gain = [0.35 + 0.65 * slow_wobble(i, r1, -0.4) for i in range(len(air))]
+    return normalise(crossfade_loop(multiply(air, gain), AMBIENCE_SECONDS, 2.0), 0.5)
+
+
+def ambience_sea():
+    seconds = AMBIENCE_SECONDS + 2.0
+    wave_rate = 2.0 / AMBIENCE_SECONDS  # a wave every six seconds
+    surf = low_pass(white_noise(seconds, 73), lambda i: 300.0 + 900.0 * slow_wobble(i, wave_rate, -1.2) ** 3)
+    swell = [0.15 + 0.85 * slow_wobble(i, wave_rate, -1.57) ** 2 for i in range(len(surf))]
+    rumble = low_pass(white_noise(seconds, 79), 120.0)
+    out = [s * g + 1.5 * r for s, g, r in zip(surf, swell, rumble)]
+    return normalise(crossfade_loop(out, AMBIENCE_SECONDS, 2.0), 0.5)
+
+
+def chirp(rng, base):
+    # One bird call: a few quick upward or downward slides.
+    out = []
+    for _ in range(int(rng.uniform(2, 5))):
+        d = rng.uniform(0.04, 0.09)
+        f0 = base * rng.uniform(0.9, 1.1)
+        f1 = f0 * rng.uniform(1.25, 1.6) if rng.uniform() < 0.6 else f0 * rng.uniform(0.65, 0.8)
+        note = tone(f0, d, glide_to=f1, harmonics=((1, 1.0), (2, 0.08)))
+        out += multiply(note, envelope(len(note), 0.006, hold=d * 0.5, release=d * 0.4))
+        out += silence(rng.uniform(0.02, 0.06))
+    return out
+
+
+def ambience_birds():
+    air = low_pass(high_pass(white_noise(AMBIENCE_SECONDS + 1.0, 83), 800.0), 3000.0)
+    out = [0.12 * v for v in crossfade_loop(air, AMBIENCE_SECONDS, 1.0)]
+    rng = Noise(89)
+    t = 0.3
+    while t < AMBIENCE_SECONDS:
+        call = chirp(rng, rng.uniform(2200.0, 4200.0))
+        mix_into(out, call, t, gain=rng.uniform(0.25, 0.6), wrap=True)
+        t += rng.uniform(0.6, 2.2)
+    return normalise(out, 0.5)
+
+
+def ambience_night():
+    hum = low_pass(white_noise(AMBIENCE_SECONDS + 1.0, 97), 180.0)
+    out = [0.5 * v for v in crossfade_loop(hum, AMBIENCE_SECONDS, 1.0)]
+    rng = Noise(101)
+    for voice in range(3):
+        freq = 4300.0 + 350.0 * voice
+        t = rng.uniform(0.0, 1.0)
+        while t < AMBIENCE_SECONDS:
+            # A cricket's trill: a train of short pulses, then a pause.
+            for _ in range(int(rng.uniform(3, 7))):
+                pulse = tone(freq, 0.018)
+                mix_into(out, multiply(pulse, envelope(len(pulse), 0.003, hold=0.008, release=0.006)), t,
+                         gain=0.18 - 0.04 * voice, wrap=True)
+                t += 0.045
+            t += rng.uniform(0.35, 1.1)
+    return normalise(out, 0.45)
+
+
+# ---- music (seamless loops) -------------------------------------------------------------------------
+
+def pad_chord(notes, seconds):
+    n = samples(seconds)
+    out = [0.0] * n
+    for k, note in enumerate(notes):
+        for detune in (0.997, 1.003):
+            voice = tone(midi(note) * detune, seconds, harmonics=((1, 1.0), (2, 0.25), (3, 0.08)),
+                         phase=0.7 * k + detune)
+            for i in range(n):
+                out[i] += voice[i]
+    env = envelope(n, seconds * 0.3, hold=seconds * 0.4, release=seconds * 0.3)
+    return low_pass(multiply(out, env), 1600.0)
+
+
+def pluck(note, seconds, brightness=0.35):
+    n = samples(seconds)
+    f = midi(note)
+    body = tone(f, seconds, harmonics=((1, 1.0), (2, brightness), (3, brightness * 0.4), (4, brightness * 0.15)))
+    return multiply(body, envelope(n, 0.004, decay_rate=3.2))
+
+
+def kick():
+    n = samples(0.3)
+    body = tone(110.0, 0.3, glide_to=42.0)
+    return multiply(body, envelope(n, 0.002, decay_rate=14.0))
+
+
+def hat(seed):
+    noise = high_pass(white_noise(0.06, seed), 6000.0)
+    return multiply(noise, envelope(len(noise), 0.001, decay_rate=70.0))
+
+
+def shaker(seed):
+    noise = band_pass(white_noise(0.09, seed), 5000.0, q=1.2)
+    return multiply(noise, envelope(len(noise), 0.02, decay_rate=40.0))
+
+
+def echo(signal, delay_seconds, feedback, loop_length):
+    """A soft feedback echo that wraps around the loop, so the loop point hears the end's echoes."""
+    d = samples(delay_seconds)
+    out = list(signal)
+    n = loop_length
+    y = 0.0
+    # Two rounds fill the echo of the end into the start.
+    for _ in range(2):
+        for i in range(n):
+            y += 0.35 * (out[(i - d) % n] - y)  # darker with every repeat
+            out[i] = signal[i] + feedback * y
+    return out
+
+
+def song(key, bpm, bars, progression, melody, drums, seed, pad_gain=0.22, pluck_gain=0.5):
+    """progression: a chord (list of notes) per bar; melody: (beat, note, beats) from the loop start;
+    drums: a pattern of eight eighth notes per bar ("k" kick, "h" hat, "s" shaker, "." rest)."""
+    beat = 60.0 / bpm
+    bar = 4 * beat
+    length = bars * bar
+    out = [0.0] * (samples(length) + samples(4.0))
+    for b in range(bars):
+        chord = [key + n for n in progression[b % len(progression)]]
+        mix_into(out, pad_chord(chord, bar * 1.15), b * bar, gain=pad_gain)
+        bass = key - 24 + progression[b % len(progression)][0]
+        mix_into(out, pluck(bass, bar * 0.9, brightness=0.15), b * bar, gain=0.45)
+        mix_into(out, pluck(bass + 7, beat * 1.5, brightness=0.1), b * bar + 2.5 * beat, gain=0.25)
+    for start, note, beats in melody:
+        mix_into(out, pluck(key + note, max(0.6, beats * beat * 1.6)), start * beat, gain=pluck_gain)
+    rng = Noise(seed)
+    for b in range(bars):
+        for step, hit in enumerate(drums):
+            at = b * bar + step * beat / 2
+            if hit == "k":
+                mix_into(out, kick(), at, gain=0.55)
+            elif hit == "h":
+                mix_into(out, hat(int(rng.uniform(1, 1e6))), at, gain=0.12)
+            elif hit == "s":
+                mix_into(out, shaker(int(rng.uniform(1, 1e6))), at, gain=0.1)
+    looped = loop_seamlessly(out, length)
+    return normalise(echo(looped, beat * 0.75, 0.28, len(looped)), 0.7)
+
+
+def phrase(pattern, bars_offset=0, beats_per_bar=4):
+    """Melody notes given as (bar, beat in bar, note, length in beats)."""
+    return [((bars_offset + bar) * beats_per_bar + b, note, length) for bar, b, note, length in pattern]
+
+
+def music_meadow():
+    # C major, bright and easy: I vi IV V, twelve bars at 96 beats a minute (30 s).
+    prog = [[0, 4, 7], [-3, 0, 4], [-7, -3, 0], [-5, -1, 2]]
+    motif = [(0, 0, 12, 1), (0, 1, 16, 1), (0, 2, 19, 1.5), (0, 3.5, 17, 0.5),
+             (1, 0, 16, 2), (1, 2, 12, 2),
+             (2, 0, 9, 1), (2, 1, 12, 1), (2, 2, 17, 2),
+             (3, 0, 14, 1.5), (3, 1.5, 16, 0.5), (3, 2, 19, 2)]
+    answer = [(0, 0, 19, 1), (0, 1, 21, 1), (0, 2, 19, 1), (0, 3, 16, 1),
+              (1, 0, 12, 2), (1, 2, 16, 2),
+              (2, 0, 17, 1), (2, 1, 16, 1), (2, 2, 14, 2),
+              (3, 0, 11, 2), (3, 2, 12, 2)]
+    melody = phrase(motif, 0) + phrase(answer, 4) + phrase(motif, 8)
+    return song(60, 96, 12, prog, melody, "k.h.kshs", 201)
+
+
+def music_harbour():
+    # G major with a lilt, slower: I iii vi IV I V, twelve bars at 84 beats a minute (34 s).
+    prog = [[0, 4, 7], [4, 7, 11], [-3, 0, 4], [-7, -3, 0], [0, 4, 7], [-5, -1, 2]]
+    line = [(0, 0, 7, 1.5), (0, 1.5, 9, 0.5), (0, 2, 11, 2),
+            (1, 0, 11, 1), (1, 1, 14, 1), (1, 2, 12, 2),
+            (2, 0, 9, 1.5), (2, 1.5, 7, 0.5), (2, 2, 4, 2),
+            (3, 0, 5, 1), (3, 1, 7, 1), (3, 2, 9, 2),
+            (4, 0, 11, 1.5), (4, 1.5, 9, 0.5), (4, 2, 7, 2),
+            (5, 0, 2, 2), (5, 2, 6, 2)]
+    melody = phrase(line, 0) + phrase(line, 6)
+    return song(55, 84, 12, prog, melody, "k..hk.sh", 307, pad_gain=0.25)
+
+
+def music_night():
+    # A minor, slow and soft: i VI III VII, eight bars at 72 beats a minute (27 s), sparse melody.
+    prog = [[0, 3, 7], [-4, 0, 3], [3, 7, 10], [-2, 2, 5]]
+    line = [(0, 0, 12, 3), (1, 0, 15, 1), (1, 1, 14, 1), (1, 2, 12, 2),
+            (2, 0, 10, 3), (3, 0, 7, 2), (3, 2, 10, 2),
+            (4, 0, 12, 3), (5, 0, 15, 1), (5, 1, 17, 1), (5, 2, 19, 2),
+            (6, 0, 17, 2), (6, 2, 15, 2), (7, 0, 14, 4)]
+    melody = phrase(line, 0)
+    return song(57, 72, 8, prog, melody, "k...s...", 409, pad_gain=0.3, pluck_gain=0.4)
+
+
+# ---- the clip set ---------------------------------------------------------------------------------
+
+CLIPS = {
+    "click": click,
+    "click_soft": click_soft,
+    "pop": pop,
+    "pop_small": pop_small,
+    "pick_up": pick_up,
+    "put_down": put_down,
+    "grow": grow,
+    "shrink": shrink,
+    "error": error,
+    "max_size": max_size,
+    "chime_level_complete": chime_level_complete,
+    "chime_unlock": chime_unlock,
+    "gong": gong,
+    "splash": splash,
+    "whoosh": whoosh,
+    "ambience_wind": ambience_wind,
+    "ambience_birds": ambience_birds,
+    "ambience_sea": ambience_sea,
+    "ambience_night": ambience_night,
+    "music_meadow": music_meadow,
+    "music_harbour": music_harbour,
+    "music_night": music_night,
+}
+
+
+def write_wav(path, signal):
+    pcm = array.array("h", (max(-32767, min(32767, int(round(v * 32767.0)))) for v in signal))
+    if sys.byteorder != "little":
+        pcm.byteswap()
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm.tobytes())
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.normpath(os.path.join(here, "..", "..", "data", "sounds"))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=default_out, help="folder for the WAV files (default: data/sounds)")
+    parser.add_argument("--only", action="append", choices=sorted(CLIPS), help="make only this clip")
+    parser.add_argument("--list", action="store_true", help="list the clips and stop")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(CLIPS))
+        return 0
+    os.makedirs(args.out, exist_ok=True)
+    for name in args.only or CLIPS:
+        signal = CLIPS[name]()
+        path = os.path.join(args.out, name + ".wav")
+        write_wav(path, signal)
+        print(f"{path}: {len(signal) / RATE:.2f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
