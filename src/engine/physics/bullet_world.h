@@ -1,0 +1,32 @@
+#pragma once
+// The Bullet objects of one physics world, and the filters that keep pairs to what the game's rules
+// allow: layers that collide, a body on one side of a trigger pair, a dynamic body on one side of a
+// collision pair, never two parts of one body.
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/collider_meshes.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+
+namespace ts {
+
+bool ownersMayPair(const BulletOwner& a, const BulletOwner& b);
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct PhysicsWorld::Bullet {
+    Bullet();
+    ~Bullet();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    ColliderMeshCache meshes;
+};
+
+}  // namespace ts

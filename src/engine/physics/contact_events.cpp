@@ -1,0 +1,210 @@
+#include "engine/physics/contact_events.h"
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+
+namespace ts {
+
+namespace {
+// Surfaces closer than this count as touching, so that resting contact, which Bullet keeps within a
+// hair of zero on either side, does not flicker between enter and exit.
+constexpr float kContactOffset = 0.01f;
+
+bool isDynamic(const ColliderProxy& p) { return p.body && !p.body->built.isKinematic; }
+
+glm::vec3 velocityOf(const BodyActor& a) {
+    if (!a.inWorld) return glm::vec3(0.0f);
+    return a.built.isKinematic ? toGlm(a.body->getLinearVelocity()) : a.stepVelocity;
+}
+
+glm::vec3 velocityOf(const Ref<Rigidbody>& body) {
+    const Rigidbody* rb = body.get();
+    return rb && rb->actor() ? velocityOf(*rb->actor()) : glm::vec3(0.0f);
+}
+
+bool touching(const btPersistentManifold& m) {
+    for (int k = 0; k < m.getNumContacts(); ++k)
+        if (m.getContactPoint(k).getDistance() <= kContactOffset) return true;
+    return false;
+}
+}  // namespace
+
+PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) const {
+    Side s;
+    s.collider = p.ref;
+    s.epoch = p.collider->epoch();
+    if (p.body) {
+        s.body = p.body->ref;
+        s.velocity = velocityOf(*p.body);
+    }
+    return s;
+}
+
+void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
+    std::erase_if(previous_, [](const Pair& p) { return p.dropped; });
+    found_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0 || !touching(*m)) continue;
+        // One manifold holds the contacts of one pair of colliders (a compound keeps one per part).
+        const btManifoldPoint& first = m->getContactPoint(0);
+        const ColliderProxy* p0 = world_->proxyAt(*m->getBody0(), first.m_index0);
+        const ColliderProxy* p1 = world_->proxyAt(*m->getBody1(), first.m_index1);
+        if (!p0 || !p1 || p0 == p1 || !p0->alive() || !p1->alive()) continue;
+        if (p0->body && p0->body == p1->body) continue;
+        if (!world_->layersCollide(p0->layer, p1->layer)) continue;
+        const bool trigger = p0->trigger() || p1->trigger();
+        if (trigger ? !(p0->body || p1->body) : !(isDynamic(*p0) || isDynamic(*p1))) continue;
+        const bool swapped = p1->order < p0->order;
+        const ColliderProxy* a = swapped ? p1 : p0;
+        const ColliderProxy* b = swapped ? p0 : p1;
+        found_.push_back({a->order, b->order, a, b, m, i, trigger, swapped});
+    }
+    auto sameKey = [](const Found& x, const Found& y) {
+        return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
+    };
+    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
+        if (x.keyA != y.keyA) return x.keyA < y.keyA;
+        if (x.keyB != y.keyB) return x.keyB < y.keyB;
+        if (x.trigger != y.trigger) return x.trigger < y.trigger;
+        return x.index < y.index;
+    });
+
+    current_.clear();
+    contacts_.clear();
+    for (std::size_t i = 0; i < found_.size();) {
+        const Found& f = found_[i];
+        Pair pair;
+        pair.a = f.a->order;
+        pair.b = f.b->order;
+        pair.trigger = f.trigger;
+        pair.sideA = sideOf(*f.a);
+        pair.sideB = sideOf(*f.b);
+        pair.contactsBegin = static_cast<std::uint32_t>(contacts_.size());
+        std::size_t j = i;
+        for (; j < found_.size() && sameKey(found_[j], f); ++j) {
+            if (f.trigger) continue;
+            const btPersistentManifold& m = *found_[j].manifold;
+            for (int k = 0; k < m.getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m.getContactPoint(k);
+                if (pt.getDistance() > kContactOffset) continue;
+                // Bullet's normal points from its second body towards its first.
+                const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
+                contacts_.push_back({toGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
+                                     found_[j].manifoldSwapped ? -n : n, pt.getDistance()});
+            }
+        }
+        pair.contactsCount = static_cast<std::uint32_t>(contacts_.size()) - pair.contactsBegin;
+        current_.push_back(std::move(pair));
+        i = j;
+    }
+
+    // Both lists are in creation order: one walk gives every pair its one event of this step.
+    events_.clear();
+    gone_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < previous_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < previous_.size() && previous_[i].before(current_[j]))) {
+            Pair& gone = gone_.emplace_back(previous_[i++]);
+            gone.contactsCount = 0;
+            gone.sideA.velocity = velocityOf(gone.sideA.body);
+            gone.sideB.velocity = velocityOf(gone.sideB.body);
+            events_.push_back({Phase::Exit, static_cast<std::uint32_t>(gone_.size() - 1)});
+        } else if (i == previous_.size() || current_[j].before(previous_[i])) {
+            events_.push_back({Phase::Enter, static_cast<std::uint32_t>(j++)});
+        } else {
+            events_.push_back({Phase::Stay, static_cast<std::uint32_t>(j++)});
+            ++i;
+        }
+    }
+    // The step's pairs are kept for the next step's comparison; hooks may mark some dropped meanwhile.
+    previous_.swap(current_);
+}
+
+void PhysicsWorld::Events::dropPairsOf(std::uint32_t serial) {
+    for (Pair& p : previous_)
+        if (p.a.serial == serial || p.b.serial == serial) p.dropped = true;
+}
+
+bool PhysicsWorld::Events::isSilent(const Component& c) {
+    if (silent_.empty())
+        silent_ = {&typeOf<Rigidbody>(), &typeOf<BoxCollider>(), &typeOf<SphereCollider>(),
+                   &typeOf<CapsuleCollider>(), &typeOf<MeshCollider>()};
+    return std::find(silent_.begin(), silent_.end(), &c.type()) != silent_.end();
+}
+
+void PhysicsWorld::Events::dispatch() {
+    for (const Event& e : events_) {
+        const Pair& pair = e.phase == Phase::Exit ? gone_[e.index] : previous_[e.index];
+        deliver(e.phase, pair, true);
+        deliver(e.phase, pair, false);
+    }
+}
+
+void PhysicsWorld::Events::deliver(Phase phase, const Pair& pair, bool toA) {
+    const Side& self = toA ? pair.sideA : pair.sideB;
+    const Side& other = toA ? pair.sideB : pair.sideA;
+    // A hook may disable, deactivate or re-enable either collider: its pairs are gone from then on.
+    auto live = [&] {
+        const Collider* me = self.collider.get();
+        const Collider* them = other.collider.get();
+        return me && them && me->proxy() && them->proxy() && me->epoch() == self.epoch &&
+               them->epoch() == other.epoch;
+    };
+    if (!live()) return;
+    Collider& me = *self.collider;
+    GameObject* receivers[2] = {&me.gameObject(), nullptr};
+    if (const Rigidbody* rb = self.body.get(); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+
+    // The collision is put together once, for the first component that may listen.
+    bool built = false;
+    auto build = [&] {
+        built = true;
+        Collider& them = *other.collider;
+        scratch_.collider = other.collider;
+        scratch_.gameObject = them.gameObject().ref();
+        scratch_.rigidbody = other.body;
+        scratch_.thisCollider = self.collider;
+        scratch_.relativeVelocity = other.velocity - self.velocity;
+        scratch_.contacts.clear();
+        for (std::uint32_t k = 0; k < pair.contactsCount; ++k) {
+            const Contact& c = contacts_[pair.contactsBegin + k];
+            scratch_.contacts.push_back(
+                {c.point, toA ? c.normalForA : -c.normalForA, c.separation, self.collider, other.collider});
+        }
+    };
+
+    for (GameObject* o : receivers) {
+        if (!o) continue;
+        const auto& components = o->components();
+        const std::size_t count = components.size();  // components added by a hook wait for the next event
+        for (std::size_t k = 0; k < count && k < components.size(); ++k) {
+            Component& c = *components[k];
+            if (!c.isActiveAndEnabled() || isSilent(c)) continue;
+            if (!live()) return;
+            Collider& them = *other.collider;
+            if (!pair.trigger && !built) build();
+            if (pair.trigger) {
+                switch (phase) {
+                    case Phase::Enter: c.OnTriggerEnter(them); break;
+                    case Phase::Stay: c.OnTriggerStay(them); break;
+                    case Phase::Exit: c.OnTriggerExit(them); break;
+                }
+            } else {
+                switch (phase) {
+                    case Phase::Enter: c.OnCollisionEnter(scratch_); break;
+                    case Phase::Stay: c.OnCollisionStay(scratch_); break;
+                    case Phase::Exit: c.OnCollisionExit(scratch_); break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace ts

@@ -1,0 +1,81 @@
+#pragma once
+// Trigger and collision events. After each step the touching pairs of colliders are read from Bullet's
+// contact manifolds, compared with the pairs of the step before (enter, stay, exit) and delivered in
+// creation order. Pairs are kept by handle: a collider that leaves drops its pairs without an exit.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+
+class btCollisionDispatcher;
+class btPersistentManifold;
+
+namespace ts {
+
+class PhysicsWorld::Events {
+public:
+    explicit Events(PhysicsWorld& world) : world_(&world) {}
+
+    void collect(btCollisionDispatcher& dispatcher);
+    void dispatch();
+    void dropPairsOf(std::uint32_t colliderSerial);
+
+private:
+    enum class Phase : std::uint8_t { Enter, Stay, Exit };
+    struct Side {
+        Ref<Collider> collider;
+        std::uint32_t epoch = 0;
+        Ref<Rigidbody> body;
+        glm::vec3 velocity{0.0f};
+    };
+    struct Pair {
+        OrderKey a, b;  // a comes first in creation order
+        bool trigger = false;
+        Side sideA, sideB;
+        std::uint32_t contactsBegin = 0, contactsCount = 0;
+        bool dropped = false;  // one of its colliders left since: no event, gone at the next step
+        bool sameAs(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+        bool before(const Pair& o) const {
+            if (a != o.a) return a < o.a;
+            if (b != o.b) return b < o.b;
+            return trigger < o.trigger;
+        }
+    };
+    // A touching manifold, kept small: the list is sorted every step.
+    struct Found {
+        OrderKey keyA, keyB;
+        const ColliderProxy* a;  // first in creation order
+        const ColliderProxy* b;
+        const btPersistentManifold* manifold;
+        int index;  // the manifold's place in Bullet's list, to keep the sort total
+        bool trigger;
+        bool manifoldSwapped;  // the manifold's first body is side b
+    };
+    struct Contact {
+        glm::vec3 point{0.0f};
+        glm::vec3 normalForA{0.0f};  // away from b, towards a
+        float separation = 0.0f;
+    };
+    // An enter or stay names a pair of this step (in previous_ once the step's pairs are kept), an
+    // exit one of gone_.
+    struct Event {
+        Phase phase;
+        std::uint32_t index;
+    };
+
+    Side sideOf(const ColliderProxy& p) const;
+    void deliver(Phase phase, const Pair& pair, bool toA);
+    // The engine's own physics components, which never listen to these hooks.
+    bool isSilent(const Component& c);
+
+    PhysicsWorld* world_;
+    std::vector<Found> found_;
+    std::vector<Pair> previous_, current_, gone_;
+    std::vector<Contact> contacts_;
+    std::vector<Event> events_;
+    Collision scratch_;
+    std::vector<const TypeInfo*> silent_;
+};
+
+}  // namespace ts

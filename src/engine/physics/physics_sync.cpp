@@ -1,0 +1,397 @@
+// Mirroring the scene into Bullet before each step (and before queries). The common case, nothing
+// changed, costs a stamp and a settings comparison per collider and per body.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game.h"
+#include "engine/physics/bullet_world.h"
+
+namespace ts {
+
+namespace {
+constexpr float kMinMass = 0.001f;
+constexpr float kMaxMass = 1e6f;
+// Bodies slower than these (metres and radians per second) for two seconds fall asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+BodySettings settingsOf(const Rigidbody& rb) {
+    BodySettings s;
+    s.mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, kMinMass, kMaxMass) : 1.0f;
+    s.drag = std::isfinite(rb.drag) ? std::max(rb.drag, 0.0f) : 0.0f;
+    s.angularDrag = std::isfinite(rb.angularDrag) ? std::max(rb.angularDrag, 0.0f) : 0.0f;
+    s.useGravity = rb.useGravity;
+    s.isKinematic = rb.isKinematic;
+    s.constraints = rb.constraints;
+    return s;
+}
+
+// Bullet scales velocity by (1 - d)^step; the game's drag takes (1 - drag x step) off each step.
+float bulletDamping(float drag, float step) {
+    if (drag <= 0.0f || step <= 0.0f) return 0.0f;
+    const float perStep = std::max(0.0f, 1.0f - drag * step);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / step), 0.0f, 1.0f);
+}
+
+btVector3 axisFactors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
+                      RigidbodyConstraints z) {
+    return {has(c, x) ? 0.0f : 1.0f, has(c, y) ? 0.0f : 1.0f, has(c, z) ? 0.0f : 1.0f};
+}
+
+Pose objectPoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+bool nearlySame(const Pose& a, const Pose& b) {
+    const float scale = std::max(
+        1.0f, std::max(std::abs(a.position.x), std::max(std::abs(a.position.y), std::abs(a.position.z))));
+    return a.nearlyEquals(b, 1e-5f * scale);
+}
+}  // namespace
+
+bool PhysicsWorld::refreshMatrix() {
+    const auto& now = game_->project().collides;
+    if (now == matrix_) return false;
+    matrix_ = now;
+    return true;
+}
+
+// The nearest registered body at or above the object.
+static BodyActor* findBody(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->actor()) return rb->actor();
+    return nullptr;
+}
+
+void PhysicsWorld::sync() {
+    if (refreshMatrix()) {
+        for (auto& p : colliders_) p->dirty = true;
+        for (auto& b : bodies_) b->dirty = true;
+    }
+    const glm::vec3 gravity = game_->project().gravity;
+    if (gravity != gravity_ && isFinite(gravity)) {
+        gravity_ = gravity;
+        bullet_->world.setGravity(toBt(gravity_));
+    }
+    syncColliders();
+    syncBodies();
+    if (anyDead_) pruneDead();
+}
+
+void PhysicsWorld::syncColliders() {
+    const bool recheckAll = attachmentsDirty_;
+    attachmentsDirty_ = false;
+    for (auto& pp : colliders_) {
+        ColliderProxy& p = *pp;
+        if (!p.alive()) continue;
+        Collider& c = *p.collider;
+        const Transform& t = c.transform();
+        const std::uint64_t stamp = t.changeStamp();
+        const bool moved = stamp != p.seenStamp;
+        if (moved || recheckAll) {
+            BodyActor* b = findBody(c.gameObject());
+            if (b != p.body) {
+                if (p.body) p.body->dirty = true;
+                if (b) b->dirty = true;
+                p.body = b;
+                p.dirty = true;
+            }
+        }
+        ShapeDesc desc = sanitized(c.shapeDesc());
+        if (desc.kind == ShapeDesc::Kind::TriangleMesh && p.body && !p.body->rb->isKinematic) {
+            // A moving solid needs a closed convex shape; its hull is the nearest one.
+            desc.kind = ShapeDesc::Kind::ConvexMesh;
+            if (!p.warnedConcave) {
+                p.warnedConcave = true;
+                game_->log().warning("mesh collider of \"" + c.gameObject().path() +
+                                     "\" moves with a dynamic body: its convex hull is used");
+            }
+        }
+        const int layer = c.gameObject().layer();
+        if (!(desc == p.desc) || layer != p.layer) p.dirty = true;
+        if (!moved && !p.dirty) continue;
+        p.seenStamp = stamp;
+
+        const glm::vec3 scale = glm::abs(t.lossyScale());
+        const Pose world{t.transformPoint(desc.center), t.rotation()};
+        const Pose local = p.body ? objectPoseOf(p.body->rb->transform()).inverse() * world : world;
+        if (!local.finite() || !isFinite(scale)) {
+            // A transform that cannot be simulated (an infinite or undefined value) leaves the
+            // collider out until its transform changes again.
+            if (p.role != ColliderProxy::Role::None)
+                game_->log().warning("collider of \"" + c.gameObject().path() +
+                                     "\" has an unusable transform");
+            p.desc = desc;
+            p.layer = layer;
+            p.scale = scale;
+            p.local = local;
+            if (p.body)
+                p.body->dirty = true;
+            else
+                destroyStandalone(p);
+            p.dirty = false;
+            continue;
+        }
+        if (scale != p.scale) p.dirty = true;
+        if (p.role == ColliderProxy::Role::None) p.dirty = true;
+
+        if (p.dirty) {
+            p.desc = desc;
+            p.layer = layer;
+            p.scale = scale;
+            p.local = local;
+            if (p.body) p.body->dirty = true;
+            continue;
+        }
+        if (nearlySame(local, p.local)) continue;
+        p.local = local;
+        switch (p.role) {
+            case ColliderProxy::Role::Compound: p.body->dirty = true; break;
+            case ColliderProxy::Role::Follower: break;  // placed with its body below
+            case ColliderProxy::Role::Static:
+                wakeAround(*p.object);
+                p.object->setWorldTransform(local.toBt());
+                bullet_->world.updateSingleAabb(p.object.get());
+                wakeAround(*p.object);
+                break;
+            case ColliderProxy::Role::None: break;
+        }
+    }
+    for (auto& pp : colliders_) {
+        ColliderProxy& p = *pp;
+        if (p.alive() && p.dirty && !p.body) buildStandalone(p);
+    }
+}
+
+void PhysicsWorld::buildStandalone(ColliderProxy& p) {
+    destroyStandalone(p);
+    p.dirty = false;
+    if (!p.local.finite() || !isFinite(p.scale)) return;
+    p.shape = buildShape(p.desc, p.scale, bullet_->meshes);
+    p.shape.shape->setUserPointer(&p);
+    const bool follower = p.body != nullptr;
+    p.owner = BulletOwner{follower ? p.body->kind() : MotionKind::Static,
+                          p.desc.trigger,
+                          1u << static_cast<unsigned>(std::clamp(p.layer, 0, 31)),
+                          matrix_[static_cast<std::size_t>(std::clamp(p.layer, 0, 31))],
+                          p.body,
+                          &p};
+    // A follower is a kinematic Bullet body, so that the solver sees the velocity of its moves (a
+    // moving triangle mesh carries what rests on it); a static collider is a plain collision object.
+    const btTransform pose = follower ? (p.body->objectPose() * p.local).toBt() : p.local.toBt();
+    if (follower) {
+        auto rb = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, p.shape.shape.get(), btVector3(0, 0, 0)));
+        rb->setInterpolationWorldTransform(pose);
+        p.object = std::move(rb);
+    } else {
+        p.object = std::make_unique<btCollisionObject>();
+        p.object->setCollisionShape(p.shape.shape.get());
+    }
+    p.object->setUserPointer(&p.owner);
+    int flags = follower ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (p.desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    p.object->setCollisionFlags(flags);
+    p.object->setWorldTransform(pose);
+    p.role = follower ? ColliderProxy::Role::Follower : ColliderProxy::Role::Static;
+    p.childIndex = -1;
+    if (follower) {
+        bullet_->world.addRigidBody(static_cast<btRigidBody*>(p.object.get()),
+                                    btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        // Checked every step, as its body moves.
+        p.object->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        bullet_->world.addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter,
+                                          btBroadphaseProxy::AllFilter);
+        // Checked only while something near it is awake.
+        p.object->setActivationState(ISLAND_SLEEPING);
+    }
+    wakeAround(*p.object);
+}
+
+void PhysicsWorld::syncBodies() {
+    bool anyDirty = false;
+    for (auto& ap : bodies_) {
+        BodyActor& a = *ap;
+        if (!a.alive()) continue;
+        if (!(settingsOf(*a.rb) == a.built)) a.dirty = true;
+        anyDirty = anyDirty || a.dirty;
+    }
+    if (anyDirty) {
+        // Members in registration order, gathered in one pass for every body that is rebuilt.
+        for (auto& ap : bodies_) ap->members.clear();
+        for (auto& pp : colliders_)
+            if (pp->alive() && pp->body && pp->body->dirty) pp->body->members.push_back(pp.get());
+        for (auto& ap : bodies_)
+            if (ap->alive() && ap->dirty) rebuildBody(*ap);
+    }
+    for (auto& ap : bodies_) {
+        BodyActor& a = *ap;
+        if (!a.alive()) continue;
+        const Transform& t = a.rb->transform();
+        if (t.changeStamp() == a.seenStamp) {
+            if (a.inWorld) placeFollowers(a);
+            continue;
+        }
+        a.seenStamp = t.changeStamp();
+        const Pose pose = objectPoseOf(t);
+        if (!pose.finite()) {
+            if (a.inWorld)
+                game_->log().warning("body of \"" + a.rb->gameObject().path() +
+                                     "\" has an unusable transform");
+            removeBody(a);
+            continue;
+        }
+        if (!a.inWorld) {
+            a.dirty = true;  // sound again: built at the next sync
+            continue;
+        }
+        const btTransform bt = (pose * Pose{a.com, glm::quat(1, 0, 0, 0)}).toBt();
+        a.body->setWorldTransform(bt);
+        if (!a.built.isKinematic) {
+            // Moved by game code: a teleport that keeps the body's velocity.
+            a.body->setInterpolationWorldTransform(bt);
+            a.written = bt;
+            a.body->activate(true);
+        }
+        placeFollowers(a);
+    }
+}
+
+void PhysicsWorld::rebuildBody(BodyActor& a) {
+    Rigidbody& rb = *a.rb;
+    const BodySettings s = settingsOf(rb);
+    const bool fresh = !a.body;
+    const bool wasKinematic = a.built.isKinematic;
+    removeBody(a);
+    a.dirty = false;
+    a.built = s;
+    const Transform& t = rb.transform();
+    a.seenStamp = t.changeStamp();
+    const Pose objectPose = objectPoseOf(t);
+    if (!objectPose.finite()) {
+        // Left out of the simulation until its transform changes again.
+        for (ColliderProxy* p : a.members) destroyStandalone(*p), p->dirty = false;
+        a.members.clear();
+        return;
+    }
+
+    // Parts: solid colliders go into the compound, triggers and triangle meshes follow it.
+    float volume = 0.0f;
+    glm::vec3 weighted(0.0f);
+    for (ColliderProxy* p : a.members) {
+        destroyStandalone(*p);
+        p->dirty = false;
+        if (!p->local.finite() || !isFinite(p->scale)) continue;
+        if (p->desc.trigger || p->desc.kind == ShapeDesc::Kind::TriangleMesh) {
+            a.followers.push_back(p);
+        } else {
+            p->shape = buildShape(p->desc, p->scale, bullet_->meshes);
+            p->shape.shape->setUserPointer(p);
+            a.children.push_back(p);
+            volume += p->shape.volume;
+            weighted += p->shape.volume * p->local.position;
+        }
+    }
+    a.com = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
+    // One part, unturned in the body's frame: the body takes its shape as it is, which spares Bullet
+    // the compound's extra pass over every pair.
+    const bool direct =
+        a.children.size() == 1 && std::abs(a.children.front()->local.rotation.w) >= 1.0f - 1e-7f;
+    if (direct) a.com = a.children.front()->local.position;
+    auto compound =
+        direct ? nullptr : std::make_unique<btCompoundShape>(true, static_cast<int>(a.children.size()));
+    std::uint32_t layers = 0, collidesWith = 0;
+    for (std::size_t i = 0; i < a.children.size(); ++i) {
+        ColliderProxy* p = a.children[i];
+        if (compound)
+            compound->addChildShape(Pose{p->local.position - a.com, p->local.rotation}.toBt(),
+                                    p->shape.shape.get());
+        p->role = ColliderProxy::Role::Compound;
+        p->childIndex = static_cast<int>(i);
+        const auto layer = static_cast<std::size_t>(std::clamp(p->layer, 0, 31));
+        layers |= 1u << layer;
+        collidesWith |= matrix_[layer];
+    }
+    a.built = s;
+    a.owner = BulletOwner{a.kind(), false, layers, collidesWith, &a, nullptr};
+
+    const float mass = s.isKinematic ? 0.0f : s.mass;
+    btVector3 inertia(0, 0, 0);
+    if (!s.isKinematic && !a.children.empty()) {
+        if (direct)
+            a.children.front()->shape.shape->calculateLocalInertia(mass, inertia);
+        else
+            compound->calculateLocalInertia(mass, inertia);
+    }
+    // A body without solid parts still moves (and carries its triggers); its empty compound meets nothing.
+    if (!direct && !compound) compound = std::make_unique<btCompoundShape>(true, 0);
+    btCollisionShape* shape = direct ? a.children.front()->shape.shape.get() : compound.get();
+    if (fresh) {
+        a.body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+    } else {
+        a.body->setCollisionShape(shape);
+        a.body->setMassProps(mass, inertia);
+    }
+    a.compound = std::move(compound);
+    btRigidBody& b = *a.body;
+    b.setUserPointer(&a.owner);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (s.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+    b.setFlags(s.useGravity ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                            : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setLinearFactor(axisFactors(s.constraints, RigidbodyConstraints::FreezePositionX,
+                                  RigidbodyConstraints::FreezePositionY,
+                                  RigidbodyConstraints::FreezePositionZ));
+    b.setAngularFactor(axisFactors(s.constraints, RigidbodyConstraints::FreezeRotationX,
+                                   RigidbodyConstraints::FreezeRotationY,
+                                   RigidbodyConstraints::FreezeRotationZ));
+    b.setDamping(bulletDamping(s.drag, lastStep_), bulletDamping(s.angularDrag, lastStep_));
+    b.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    b.updateInertiaTensor();
+
+    const btTransform pose = (objectPose * Pose{a.com, glm::quat(1, 0, 0, 0)}).toBt();
+    b.setWorldTransform(pose);
+    b.setInterpolationWorldTransform(pose);
+    a.written = pose;
+    if (s.isKinematic) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (fresh) {
+            // A new body starts with the velocity game code gave it (zero unless set).
+            b.setLinearVelocity(toBt(isFinite(rb.velocity_) ? rb.velocity_ : glm::vec3(0.0f)) *
+                                b.getLinearFactor());
+            b.setAngularVelocity(toBt(isFinite(rb.angularVelocity_) ? rb.angularVelocity_ : glm::vec3(0.0f)) *
+                                 b.getAngularFactor());
+        } else if (wasKinematic) {
+            // Let go by a kinematic hold: it drops from rest instead of flying off with the hold's motion.
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    }
+    // A velocity that game code wrote since the last step still wins: it is applied before the step.
+    if (fresh || rb.velocity_ == rb.syncedVelocity_) rb.velocity_ = toGlm(b.getLinearVelocity());
+    if (fresh || rb.angularVelocity_ == rb.syncedAngularVelocity_)
+        rb.angularVelocity_ = toGlm(b.getAngularVelocity());
+    rb.syncedVelocity_ = toGlm(b.getLinearVelocity());
+    rb.syncedAngularVelocity_ = toGlm(b.getAngularVelocity());
+    rb.sleeping_ = false;
+    b.setInterpolationLinearVelocity(b.getLinearVelocity());
+    b.setInterpolationAngularVelocity(b.getAngularVelocity());
+
+    bullet_->world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.setGravity(s.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
+    a.inWorld = true;
+    wakeAround(b);
+
+    for (ColliderProxy* f : a.followers) buildStandalone(*f);
+    a.members.clear();
+}
+
+}  // namespace ts

@@ -1,0 +1,329 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include "engine/core/game.h"
+#include "engine/physics/bullet_world.h"
+#include "engine/physics/contact_events.h"
+#include "engine/physics/pointer_events.h"
+
+namespace ts {
+
+namespace {
+const BulletOwner* ownerOf(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object ? static_cast<const BulletOwner*>(object->getUserPointer()) : nullptr;
+}
+
+// Two colliders of one compound (a body whose parts lie on different layers) are filtered here,
+// child by child; the shapes carry their collider's record as user pointer. The function reads
+// nothing but its arguments, so every game run may install it.
+bool childShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* pa = static_cast<const ColliderProxy*>(a->getUserPointer());
+    const auto* pb = static_cast<const ColliderProxy*>(b->getUserPointer());
+    if (!pa || !pb) return true;
+    return pa->world->layersCollide(pa->layer, pb->layer);
+}
+}  // namespace
+
+bool ownersMayPair(const BulletOwner& a, const BulletOwner& b) {
+    if (a.body && a.body == b.body) return false;
+    if (!(a.collidesWith & b.layers) || !(b.collidesWith & a.layers)) return false;
+    if (a.trigger || b.trigger) return a.kind != MotionKind::Static || b.kind != MotionKind::Static;
+    return a.kind == MotionKind::Dynamic || b.kind == MotionKind::Dynamic;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+    const BulletOwner* a = ownerOf(proxy0);
+    const BulletOwner* b = ownerOf(proxy1);
+    return a && b && ownersMayPair(*a, *b);
+}
+
+PhysicsWorld::Bullet::Bullet() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Objects at rest keep their boxes; the physics world updates a static collider's box when it moves.
+    world.setForceUpdateAllAabbs(false);
+    gCompoundChildShapePairCallback = childShapesMayTouch;
+    gCompoundCompoundChildShapePairCallback = childShapesMayTouch;
+}
+
+PhysicsWorld::Bullet::~Bullet() = default;
+
+PhysicsWorld::PhysicsWorld(Game& game)
+    : game_(&game),
+      bullet_(std::make_unique<Bullet>()),
+      events_(std::make_unique<Events>(*this)),
+      pointer_(std::make_unique<Pointer>(*this)) {
+    matrix_ = game.project().collides;
+    gravity_ = game.project().gravity;
+    bullet_->world.setGravity(toBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : bodies_) removeBody(*b);
+    for (auto& c : colliders_) destroyStandalone(*c);
+    bodies_.clear();
+    colliders_.clear();
+}
+
+PhysicsWorld& PhysicsWorld::of(Game& game) { return *game.system<PhysicsWorld>(); }
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && ((matrix_[static_cast<std::size_t>(a)] >> b) & 1u) &&
+           ((matrix_[static_cast<std::size_t>(b)] >> a) & 1u);
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(colliders_.begin(), colliders_.end(), [](const auto& p) { return p->alive(); }));
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](const auto& b) { return b->alive(); }));
+}
+
+// ---- registration ----
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.proxy_) return;
+    if (c.serial_ == 0) c.serial_ = nextSerial_++;
+    ++c.epoch_;
+    auto p = std::make_unique<ColliderProxy>();
+    p->world = this;
+    p->collider = &c;
+    p->ref = c.refAs<Collider>();
+    p->order = {c.gameObject().order(), c.serial_};
+    c.proxy_ = p.get();
+    colliders_.push_back(std::move(p));
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    dropPairsOf(*p);
+    c.proxy_ = nullptr;
+    p->collider = nullptr;
+    destroyStandalone(*p);
+    if (p->body) p->body->dirty = true;
+    anyDead_ = true;
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::add(Rigidbody& rb) {
+    if (rb.actor_) return;
+    auto a = std::make_unique<BodyActor>();
+    a->rb = &rb;
+    a->ref = rb.refAs<Rigidbody>();
+    a->order = rb.gameObject().order();
+    rb.actor_ = a.get();
+    rb.sleeping_ = false;
+    bodies_.push_back(std::move(a));
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& rb) {
+    BodyActor* a = rb.actor_;
+    if (!a) return;
+    rb.actor_ = nullptr;
+    a->rb = nullptr;
+    // Its colliders stay, but as parts of another body or as static colliders: their pairs go
+    // silently, as when they are disabled.
+    for (auto& p : colliders_)
+        if (p->body == a) {
+            if (p->alive()) dropPairsOf(*p);
+            p->body = nullptr;
+            p->dirty = true;
+        }
+    removeBody(*a);
+    anyDead_ = true;
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::dropPairsOf(const ColliderProxy& p) {
+    if (p.collider) ++p.collider->epoch_;
+    events_->dropPairsOf(p.order.serial);
+}
+
+// ---- Bullet objects ----
+
+void PhysicsWorld::wakeAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject())
+                b->activate(true);
+            return true;
+        }
+    } waker;
+    bullet_->broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, waker);
+}
+
+void PhysicsWorld::destroyStandalone(ColliderProxy& p) {
+    if (p.object) {
+        wakeAround(*p.object);
+        bullet_->world.removeCollisionObject(p.object.get());
+        p.object.reset();
+    }
+    if (p.role == ColliderProxy::Role::Static || p.role == ColliderProxy::Role::Follower)
+        p.role = ColliderProxy::Role::None;
+}
+
+void PhysicsWorld::removeBody(BodyActor& a) {
+    for (ColliderProxy* f : a.followers) destroyStandalone(*f);
+    a.followers.clear();
+    for (ColliderProxy* c : a.children) {
+        c->role = ColliderProxy::Role::None;
+        c->childIndex = -1;
+        c->dirty = true;
+    }
+    a.children.clear();
+    if (a.inWorld) {
+        wakeAround(*a.body);
+        bullet_->world.removeRigidBody(a.body.get());
+        a.inWorld = false;
+    }
+}
+
+ColliderProxy* PhysicsWorld::proxyAt(const btCollisionObject& object, int childIndex) const {
+    const auto* owner = static_cast<const BulletOwner*>(object.getUserPointer());
+    if (!owner) return nullptr;
+    if (owner->single) return owner->single;
+    if (!owner->body) return nullptr;
+    const auto& parts = owner->body->children;
+    // A body of one part uses that part's shape without a compound: Bullet reports no part index.
+    if (parts.size() == 1) return parts.front();
+    if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= parts.size()) return nullptr;
+    return parts[static_cast<std::size_t>(childIndex)];
+}
+
+void PhysicsWorld::pruneDead() {
+    anyDead_ = false;
+    std::erase_if(bodies_, [](const std::unique_ptr<BodyActor>& b) { return !b->alive(); });
+    std::erase_if(colliders_, [](const std::unique_ptr<ColliderProxy>& p) { return !p->alive(); });
+}
+
+// ---- the step ----
+
+void PhysicsWorld::syncTransforms() {
+    if (!stepping_) sync();
+}
+
+void PhysicsWorld::fixedStep(float step) {
+    lastStep_ = step;
+    sync();
+    for (auto& a : bodies_)
+        if (a->alive() && a->inWorld) applyPending(*a, step);
+    stepping_ = true;
+    bullet_->world.stepSimulation(step, 0, step);
+    stepping_ = false;
+    writeBack();
+    events_->collect(bullet_->dispatcher);
+    events_->dispatch();
+}
+
+void PhysicsWorld::applyPending(BodyActor& a, float step) {
+    Rigidbody& rb = *a.rb;
+    btRigidBody& b = *a.body;
+    auto clear = [&] {
+        rb.pendingForce_ = rb.pendingAcceleration_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ =
+            glm::vec3(0.0f);
+        rb.pendingTorque_ = rb.pendingAngularAcceleration_ = rb.pendingAngularImpulse_ =
+            rb.pendingAngularVelocityChange_ = glm::vec3(0.0f);
+    };
+    if (a.built.isKinematic) {
+        clear();
+        rb.sleepRequest_ = Rigidbody::SleepRequest::None;
+        a.stepVelocity = toGlm(b.getLinearVelocity());
+        return;
+    }
+    bool wake = false;
+    if (rb.velocity_ != rb.syncedVelocity_ && isFinite(rb.velocity_)) {
+        b.setLinearVelocity(toBt(rb.velocity_) * b.getLinearFactor());
+        wake = true;
+    }
+    if (rb.angularVelocity_ != rb.syncedAngularVelocity_ && isFinite(rb.angularVelocity_)) {
+        b.setAngularVelocity(toBt(rb.angularVelocity_) * b.getAngularFactor());
+        wake = true;
+    }
+    const float mass = a.built.mass;
+    const glm::vec3 force = rb.pendingForce_ + rb.pendingAcceleration_ * mass;
+    const glm::vec3 velocityChange = rb.pendingImpulse_ / mass + rb.pendingVelocityChange_;
+    if (force != glm::vec3(0.0f) && isFinite(force)) {
+        b.applyCentralForce(toBt(force));
+        wake = true;
+    }
+    if (velocityChange != glm::vec3(0.0f) && isFinite(velocityChange)) {
+        b.setLinearVelocity(b.getLinearVelocity() + toBt(velocityChange) * b.getLinearFactor());
+        wake = true;
+    }
+    if (rb.pendingTorque_ != glm::vec3(0.0f) && isFinite(rb.pendingTorque_)) {
+        b.applyTorque(toBt(rb.pendingTorque_));
+        wake = true;
+    }
+    const btVector3 spin = b.getInvInertiaTensorWorld() * toBt(rb.pendingAngularImpulse_) +
+                           toBt(rb.pendingAngularVelocityChange_ + rb.pendingAngularAcceleration_ * step);
+    if (!spin.fuzzyZero() && isFinite(toGlm(spin))) {
+        b.setAngularVelocity(b.getAngularVelocity() + spin * b.getAngularFactor());
+        wake = true;
+    }
+    clear();
+    if (rb.sleepRequest_ == Rigidbody::SleepRequest::Sleep) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.setActivationState(ISLAND_SLEEPING);
+    } else if (wake || rb.sleepRequest_ == Rigidbody::SleepRequest::Wake) {
+        b.activate(true);
+    }
+    rb.sleepRequest_ = Rigidbody::SleepRequest::None;
+    a.stepVelocity = toGlm(b.getLinearVelocity());
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& ap : bodies_) {
+        BodyActor& a = *ap;
+        if (!a.alive() || !a.inWorld) continue;
+        Rigidbody& rb = *a.rb;
+        const btRigidBody& b = *a.body;
+        rb.velocity_ = rb.syncedVelocity_ = toGlm(b.getLinearVelocity());
+        rb.angularVelocity_ = rb.syncedAngularVelocity_ = toGlm(b.getAngularVelocity());
+        rb.sleeping_ = b.getActivationState() == ISLAND_SLEEPING;
+        if (a.built.isKinematic) continue;
+        const btTransform& now = b.getWorldTransform();
+        if (now == a.written) continue;
+        a.written = now;
+        const Pose pose = a.objectPose();
+        Transform& t = rb.transform();
+        t.setPosition(pose.position);
+        t.setRotation(pose.rotation);
+        // The move came from the simulation: nothing to mirror back at the next step.
+        a.seenStamp = t.changeStamp();
+        for (ColliderProxy* c : a.children) c->seenStamp = c->collider->transform().changeStamp();
+        for (ColliderProxy* f : a.followers) f->seenStamp = f->collider->transform().changeStamp();
+        placeFollowers(a);
+    }
+}
+
+void PhysicsWorld::placeFollowers(BodyActor& a) {
+    if (a.followers.empty()) return;
+    const Pose frame = a.objectPose();
+    for (ColliderProxy* f : a.followers)
+        if (f->object) f->object->setWorldTransform((frame * f->local).toBt());
+}
+
+// ---- pointer ----
+
+void PhysicsWorld::pointerEvents() { pointer_->update(); }
+
+GameObject* PhysicsWorld::hoveredObject() const { return pointer_->hovered(); }
+GameObject* PhysicsWorld::pressedObject() const { return pointer_->pressed(); }
+
+TS_SYSTEM(PhysicsWorld, 20)
+
+}  // namespace ts
