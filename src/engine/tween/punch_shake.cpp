@@ -33,7 +33,8 @@ glm::vec3 randomDirection(std::uint32_t seed, std::uint32_t leg, std::uint32_t s
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
-float smoothLeg(float u) { return 0.5f - 0.5f * std::cos(kPi * u); }
+// Eases each leg in and out (a smoothstep: the shape of a half cosine, without the cosine).
+float smoothLeg(float u) { return u * u * (3.0f - 2.0f * u); }
 
 // Splits progress into the leg it falls in and the progress within that leg.
 void locate(float t, int legs, int& leg, float& u) {
@@ -93,7 +94,7 @@ glm::vec3 punchOffset(const glm::vec3& punch, float t, int legs, float elasticit
     const glm::vec3 a = punchPoint(punch, k, legs, elasticity);
     const glm::vec3 b = punchPoint(punch, k + 1, legs, elasticity);
     // The first leg leaves the start at full speed (the kick); the others swing smoothly.
-    const float w = k == 0 ? std::sin(u * kPi * 0.5f) : smoothLeg(u);
+    const float w = k == 0 ? u * (2.0f - u) : smoothLeg(u);
     return a + (b - a) * w;
 }
 
