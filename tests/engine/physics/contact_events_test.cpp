@@ -368,5 +368,34 @@ TEST_F(Collisions, AHookThatDisablesTheOtherColliderStopsTheRestOfThatPairsEvent
     EXPECT_EQ(log, (std::vector<std::string>{"1 Zone TriggerEnter Mover"}));
 }
 
+TEST_F(Collisions, ABodyAsleepInATriggerStaysInsideAndAMovedTriggerFindsASleepingBody) {
+    GameObject& floor = object("Floor", {0, -0.5f, 0});
+    box(floor, {20, 1, 20});
+    GameObject& pad = object("Pad", {0, 0.5f, 0});
+    box(pad, {2, 1, 2}, true);
+    record(pad);
+    GameObject& crate = object("Crate", {0, 0.5f, 0});
+    box(crate);
+    Rigidbody& rb = body(crate, false, true);
+    for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+    ASSERT_TRUE(rb.isSleeping());
+    log.clear();
+    step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{std::to_string(stepIndex - 2) + " Pad TriggerStay Crate",
+                                             std::to_string(stepIndex - 1) + " Pad TriggerStay Crate",
+                                             std::to_string(stepIndex) + " Pad TriggerStay Crate"}));
+
+    GameObject& gate = object("Gate", {6, 0.5f, 0});
+    box(gate, {2, 1, 2}, true);
+    record(gate);
+    step();
+    ASSERT_TRUE(rb.isSleeping());
+    log.clear();
+    gate.transform().setPosition({0, 0.5f, 0});
+    step();
+    EXPECT_NE(std::find(log.begin(), log.end(), std::to_string(stepIndex) + " Gate TriggerEnter Crate"),
+              log.end());
+}
+
 }  // namespace
 }  // namespace ts::test
