@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/driver/run_script.h"
+#include "app/window_main.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -30,7 +31,9 @@ std::shared_ptr<PrefsStore> openPrefs(const CommandLine& cl, Log& log) {
 
 int runGame(const CommandLine& cl, const std::string& dataDir) {
     // A scenario script; a window passes its host (drawing each frame, screenshots) as a third argument.
-    if (cl.script) return runScriptCommand(cl, dataDir);
+    if (cl.script) return cl.headless ? runScriptCommand(cl, dataDir) : runScriptInWindow(cl, dataDir);
+    // Without --headless the game opens its window; a screenshot needs one too.
+    if (!cl.headless || cl.screenshot) return runWindowed(cl, dataDir);
     auto log = std::make_shared<Log>();
     GameOptions options;
     options.dataDir = dataDir;

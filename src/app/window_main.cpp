@@ -1,0 +1,84 @@
+#include "app/window_main.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/driver/driver.h"
+#include "app/driver/run_script.h"
+#include "engine/core/game.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/window/game_window.h"
+
+namespace ts {
+
+int runWindowed(const CommandLine& cl, const std::string& dataDir) {
+    auto log = std::make_shared<Log>();
+    GameOptions options;
+    options.dataDir = dataDir;
+    options.headless = false;
+    options.seed = cl.seed.value_or(0);
+    options.log = log;
+    const std::filesystem::path prefsPath =
+        cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
+    log->openFile(prefsPath.parent_path() / "trisize.log");
+    options.prefs = std::make_shared<PrefsStore>(*log, prefsPath);
+
+    const bool screenshot = cl.screenshot.has_value();
+    WindowOptions wo;
+    wo.hidden = screenshot;  // a screenshot draws offscreen; nothing needs to flash up
+    wo.resizable = !screenshot;
+    std::string error;
+    auto window = GameWindow::open(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "trisize: %s\n", error.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Game game(options);
+        window->attach(game, !screenshot);
+        const std::string scene = cl.scene.value_or(game.project().startScene);
+        if (!game.loadSceneNow(scene)) {
+            std::fprintf(stderr, "trisize: cannot start in scene \"%s\"\n", scene.c_str());
+            status = 1;
+        } else if (screenshot) {
+            // The same fixed frame time as headless runs, so a screenshot repeats exactly.
+            const long frames = cl.frames.value_or(1);
+            for (long i = 0; i < frames && !game.quitRequested(); ++i) game.frame();
+            window->draw(game);
+            if (!window->screenshot(*cl.screenshot, error)) {
+                std::fprintf(stderr, "trisize: %s\n", error.c_str());
+                status = 1;
+            }
+        } else {
+            window->run(game, cl.frames.value_or(-1));
+        }
+        window->detach(game);
+        game.prefs().flush();
+    }
+    return status;
+}
+
+int runScriptInWindow(const CommandLine& cl, const std::string& dataDir) {
+    std::string error;
+    auto window = GameWindow::open(WindowOptions{}, error);
+    if (!window) {
+        std::fprintf(stderr, "trisize: %s; the script plays without a window\n", error.c_str());
+        return runScriptCommand(cl, dataDir);
+    }
+    script::ScriptHost host;
+    host.gameStarted = [&](Game& game) { window->attach(game); };
+    host.gameEnding = [&](Game& game) { window->detach(game); };
+    host.afterFrame = [&](Game& game) {
+        const bool open = window->pump(game, false);
+        window->draw(game);
+        return open;
+    };
+    host.screenshot = [&](Game&, const std::filesystem::path& file, std::string& why) {
+        return window->screenshot(file, why);
+    };
+    return runScriptCommand(cl, dataDir, host);
+}
+
+}  // namespace ts

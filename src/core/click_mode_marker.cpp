@@ -1,0 +1,21 @@
+#include "core/click_mode_marker.h"
+
+#include "core/save_game.h"
+#include "engine/core/game.h"
+
+namespace ts {
+
+void ClickModeMarker::describe(TypeBuilder<ClickModeMarker>& t) {
+    t.field("mode", &ClickModeMarker::mode).field("marker", &ClickModeMarker::marker);
+}
+TS_COMPONENT(ClickModeMarker)
+
+void ClickModeMarker::LateUpdate() {
+    GameObject* m = marker.get();
+    SaveGame* controller = SaveGame::Instance(game());
+    if (!m || !controller) return;
+    const bool on = static_cast<int>(controller->click) == mode;
+    if (m->activeSelf() != on) m->setActive(on);
+}
+
+}  // namespace ts

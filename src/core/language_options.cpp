@@ -1,0 +1,30 @@
+#include "core/language_options.h"
+
+#include "core/game_manager_world.h"
+#include "engine/core/game.h"
+#include "engine/ui/button.h"
+
+namespace ts {
+
+void SetLanguageInOptions::describe(TypeBuilder<SetLanguageInOptions>& t) {
+    t.field("thisLanguage", &SetLanguageInOptions::thisLanguage)
+        .state("manager", &SetLanguageInOptions::manager)
+        .state("managerObject", &SetLanguageInOptions::managerObject)
+        .op("SetOptionsLanguage", &SetLanguageInOptions::SetOptionsLanguage);
+}
+TS_COMPONENT(SetLanguageInOptions)
+
+void SetLanguageInOptions::Start() {
+    if (GameObject* m = world().findWithTag("GameManager")) {
+        managerObject = m->ref();
+        if (auto* gm = m->getComponent<GameManagerWorld>()) manager = gm->refAs<GameManagerWorld>();
+    }
+    if (GameManagerWorld* gm = manager.get(); gm && gm->language == thisLanguage)
+        if (auto* button = gameObject().getComponent<Button>()) button->clickable = false;
+}
+
+void SetLanguageInOptions::SetOptionsLanguage(int newValue) {
+    if (GameManagerWorld* gm = manager.get()) gm->SetLanguage(newValue);
+}
+
+}  // namespace ts

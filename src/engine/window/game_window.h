@@ -1,0 +1,63 @@
+#pragma once
+// A game shown in a window: the window and its input, the renderer, the sound device playing the
+// game's mix, and the frame loop's pacing. The windowed run, screenshots and the automation driver's
+// window all go through here.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/window/window.h"
+
+namespace ts {
+
+class AudioDevice;
+class Game;
+class GlRenderer;
+class Mixer;
+
+class GameWindow {
+public:
+    // Null with `error` when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Binds a game run: screen size, sound (when `sound`), fresh GPU copies of its assets. Call before
+    // its first scene loads.
+    void attach(Game& game, bool sound = true);
+    // Unbinds it before the game is destroyed: after this the sound thread no longer touches its clips.
+    void detach(Game& game);
+
+    // Handles the window's events. With `feedInput` they reach the game's input; without (a script
+    // plays) only closing, resizing and minimising count. False once the player closed the window.
+    bool pump(Game& game, bool feedInput = true);
+    // Draws the game's frame and shows it.
+    void draw(Game& game);
+    // Saves the last drawn frame as a PNG.
+    bool screenshot(const std::filesystem::path& file, std::string& error) const;
+
+    // The real-time loop: frames until the game quits, the window closes or `maxFrames` (< 0: no
+    // limit) have run. Time and sound pause while the window is minimised.
+    void run(Game& game, long maxFrames = -1);
+
+    // Frames per second when vsync is off or not offered.
+    int frameCap = 120;
+
+    Window& window() { return *window_; }
+    GlRenderer& renderer() { return *renderer_; }
+
+private:
+    GameWindow() = default;
+    void setPaused(Game& game, bool paused);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::shared_ptr<Mixer> mixer_;
+    std::unique_ptr<AudioDevice> audio_;
+    bool paused_ = false;
+};
+
+}  // namespace ts

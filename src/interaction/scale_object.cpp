@@ -1,0 +1,359 @@
+#include "interaction/scale_object.h"
+
+#include "core/game_manager_world.h"
+#include "core/save_game.h"
+#include "engine/core/camera.h"
+#include "engine/core/game.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/collider.h"
+#include "engine/tween/tween_system.h"
+
+namespace ts {
+
+void ScaleObject::describe(TypeBuilder<ScaleObject>& t) {
+    t.field("size", &ScaleObject::size)
+        .field("objectSmallSize", &ScaleObject::objectSmallSize)
+        .field("objectNormalSize", &ScaleObject::objectNormalSize)
+        .field("objectBigSize", &ScaleObject::objectBigSize)
+        .field("cantScale", &ScaleObject::cantScale)
+        .field("insideObject", &ScaleObject::insideObject)
+        .field("hitLayers", &ScaleObject::hitLayers)
+        .field("keepLayerObject", &ScaleObject::keepLayerObject)
+        .field("keepLayer", &ScaleObject::keepLayer)
+        .field("animationDuration", &ScaleObject::animationDuration)
+        .field("pickHeight", &ScaleObject::pickHeight)
+        .field("pickUpSound", &ScaleObject::pickUpSound)
+        .field("putDownSound", &ScaleObject::putDownSound)
+        .field("growSound", &ScaleObject::growSound)
+        .field("shrinkSound", &ScaleObject::shrinkSound)
+        .field("errorMaxSound", &ScaleObject::errorMaxSound)
+        .field("isStaticObject", &ScaleObject::isStaticObject)
+        .field("isButton", &ScaleObject::isButton)
+        .field("sinks", &ScaleObject::sinks)
+        .field("cantSelect", &ScaleObject::cantSelect)
+        .field("hovers", &ScaleObject::hovers)
+        .field("otherPutDownLayer", &ScaleObject::otherPutDownLayer)
+        .field("onlyScaleForward", &ScaleObject::onlyScaleForward)
+        .state("pickedUp", &ScaleObject::pickedUp)
+        .state("target", &ScaleObject::target)
+        .state("scaling", &ScaleObject::scaling)
+        .state("collision", &ScaleObject::collision)
+        .state("errorSoundOk", &ScaleObject::errorSoundOk)
+        .state("scaleTimer", &ScaleObject::scaleTimer)
+        .state("selectedTimer", &ScaleObject::selectedTimer)
+        .state("errorTimer", &ScaleObject::errorTimer)
+        .state("V3", &ScaleObject::V3)
+        .state("SceneName", &ScaleObject::SceneName);
+    t.op("SetCheckSize", &ScaleObject::SetCheckSize)
+        .op("SetObjectSize", &ScaleObject::SetObjectSize)
+        .op("DoScaleSmall", &ScaleObject::DoScaleSmall)
+        .op("DoScaleNormal", &ScaleObject::DoScaleNormal)
+        .op("DoScaleBig", &ScaleObject::DoScaleBig)
+        .op("SetSmallSize", &ScaleObject::SetSmallSize)
+        .op("SetMedSize", &ScaleObject::SetMedSize)
+        .op("SetBigSize", &ScaleObject::SetBigSize)
+        .op("Size", &ScaleObject::Size)
+        .op("SetObjectStatic", &ScaleObject::SetObjectStatic)
+        .op("CanNotPickUpSet", &ScaleObject::CanNotPickUpSet)
+        .op("CanPickUpSet", &ScaleObject::CanPickUpSet)
+        .op("cantScaleSet", &ScaleObject::cantScaleSet)
+        .op("canScaleSet", &ScaleObject::canScaleSet)
+        .op("CantSelectSet", &ScaleObject::CantSelectSet)
+        .op("CanSelect", &ScaleObject::CanSelect)
+        .op("isInsideObject", &ScaleObject::isInsideObject)
+        .op("isNotInsideObject", &ScaleObject::isNotInsideObject);
+}
+TS_COMPONENT(ScaleObject)
+
+// ---- helpers ----
+
+bool ScaleObject::musicOn() const {
+    GameManagerWorld* m = GameManagerWorld::Instance(game());
+    return m && m->Music();
+}
+
+void ScaleObject::play(const Asset<AudioClip>& clip) {
+    if (!musicOn()) return;
+    if (AudioSource* s = source_.get()) s->playOneShot(clip.get(), 0.7f);
+}
+
+float ScaleObject::scaleOfLevel(int level) const {
+    return level <= 0 ? objectSmallSize : level == 1 ? objectNormalSize : objectBigSize;
+}
+
+void ScaleObject::tweenUniform(float s) {
+    tweensOf(game()).scale(transform(), glm::vec3(s), animationDuration).ease(Ease::OutBack);
+}
+
+void ScaleObject::tweenToLevel(int level) {
+    const float s = scaleOfLevel(level);
+    const glm::vec3 to = onlyScaleForward ? glm::vec3(s, 1.0f, 1.0f) : glm::vec3(s);
+    tweensOf(game()).scale(transform(), to, animationDuration).ease(Ease::OutBack);
+    size = level;
+    scaleTimer = 0.4f;
+}
+
+void ScaleObject::errorFeedback() {
+    play(errorMaxSound);
+    errorSoundOk = false;
+    scaleTimer = 0.4f;
+    errorTimer = 0.6f;
+}
+
+bool ScaleObject::eligible() const {
+    GameManagerWorld* m = manager_.get();
+    return !pickedUp && m && m->GetActiveObject() == &gameObject() && !m->HasPickedUp();
+}
+
+void ScaleObject::showCursor(const Texture* image) {
+    CursorState& c = game().cursor();
+    c.software = true;
+    c.texture = image;
+    c.hotspot = glm::vec2(0.0f);
+}
+
+void ScaleObject::setLayers(int layer) { gameObject().setLayerRecursively(layer); }
+
+// ---- operations ----
+
+void ScaleObject::SetObjectSize(float newSize) { tweenUniform(newSize); }
+
+void ScaleObject::DoScaleSmall() {
+    tweenUniform(objectSmallSize);
+    size = 0;
+    scaleTimer = 0.4f;
+}
+
+void ScaleObject::DoScaleNormal() {
+    tweenUniform(objectNormalSize);
+    size = 1;
+    scaleTimer = 0.4f;
+}
+
+void ScaleObject::DoScaleBig() {
+    tweenUniform(objectBigSize);
+    size = 2;
+    scaleTimer = 0.4f;
+}
+
+void ScaleObject::Size(float id) {
+    if (!eligible()) return;
+    if (id < 0 && size == 1) {
+        play(shrinkSound);
+        tweenToLevel(0);
+    } else if (id > 0 && size == 0 && !collision) {
+        play(growSound);
+        tweenToLevel(1);
+    } else if (id > 0 && size == 1 && !collision) {
+        play(growSound);
+        tweenToLevel(2);
+    } else if (id < 0 && size == 2) {
+        play(shrinkSound);
+        tweenToLevel(1);
+    } else if (id > 0 && size == 2 && errorSoundOk && scaleTimer <= 0) {
+        errorFeedback();
+    } else if (id < 0 && size == 0 && errorSoundOk && scaleTimer <= 0) {
+        errorFeedback();
+    }
+}
+
+// ---- hooks ----
+
+void ScaleObject::Awake() {
+    V3 = transform().rotation();
+    if (GameObject* m = world().findWithTag("GameManager"))
+        if (auto* gm = m->getComponent<GameManagerWorld>()) manager_ = gm->refAs<GameManagerWorld>();
+    if (auto* rb = gameObject().getComponent<Rigidbody>()) body_ = rb->refAs<Rigidbody>();
+    if (auto* s = gameObject().getComponent<AudioSource>()) source_ = s->refAs<AudioSource>();
+    if (GameObject* marker = world().findWithTag("TargetCirkle")) marker_ = marker->ref();
+    if (GameManagerWorld* m = manager_.get()) {
+        cursorImage_ = m->cursorTexture;
+        movingImage_ = m->movingTexture;
+        handImage_ = m->handTexture;  // copied, never shown
+    }
+    if (!transform().parent())
+        if (GameObject* objects = world().find("Objects")) transform().setParent(&objects->transform());
+}
+
+void ScaleObject::OnPointerOver() {
+    GameManagerWorld* m = manager_.get();
+    if (!m) return;
+    GameObject* active = m->GetActiveObject();
+    const bool takes = !active || (active->compareTag("Ground") && !pickedUp && !target && !m->HasPickedUp());
+    if (!takes) return;
+    m->SetActiveObject(&gameObject());
+    target = true;
+    if (isButton || m->HasPickedUp() || cantSelect) return;
+    if (!insideObject && selectedTimer <= 0) {
+        tweensOf(game()).punchRotation(transform(), glm::vec3(0, 10, 0), 0.3f, 10.0f, 1.0f);
+        selectedTimer = 0.35f;
+    }
+}
+
+void ScaleObject::OnPointerExit() {
+    GameManagerWorld* m = manager_.get();
+    if (!m || m->GetActiveObject() != &gameObject() || pickedUp) return;
+    target = false;
+    m->ResetActiveObject();
+    showCursor(cursorImage_.get());
+}
+
+void ScaleObject::OnPointerDrag() {
+    SaveGame* controller = SaveGame::Instance(game());
+    if (!controller || controller->click != Click::Object || isStaticObject) return;
+    GameManagerWorld* m = manager_.get();
+    if (!cantSelect) {
+        game().cursor().visible = false;
+        if (m && (!m->GetActiveObject() || (m->GetActiveObject() == &gameObject() && !m->HasPickedUp()))) {
+            setLayers(kHeldLayer);
+            if (GameObject* keep = keepLayerObject.get()) keep->setLayer(keepLayer);
+            if (!pickedUp) {
+                play(pickUpSound);
+                pickedUp = true;
+            }
+            m->SetActiveObject(&gameObject());
+            m->ObjectIsPickedUp();
+            if (Rigidbody* rb = body_.get()) rb->isKinematic = true;
+        }
+        PhysicsWorld* physics = game().system<PhysicsWorld>();
+        Camera* camera = Camera::main(world());
+        if (physics && camera) {
+            const Ray ray = camera->screenPointToRay(game().input().pointer(), game().input().screenSize());
+            if (auto hit = physics->raycast(ray.origin, ray.direction, kInfinity, hitLayers)) {
+                const glm::vec3 p = hit->point;
+                TweenSystem& tweens = tweensOf(game());
+                tweens.move(transform(), glm::vec3(p.x, p.y + pickHeight, p.z), 0.0f);
+                if (GameObject* marker = marker_.get()) {
+                    marker->transform().setPosition(glm::vec3(p.x, p.y + 0.01f, p.z));
+                    if (auto* tc = marker->getComponent<TargetCirkle>()) tc->trueFollowMouse();
+                    tweens.moveLocalY(marker->transform(), p.y + 0.1f, 0.1f);
+                }
+            }
+        }
+    }
+    showCursor(movingImage_.get());
+}
+
+void ScaleObject::OnPointerUp() {
+    game().cursor().visible = true;
+    if (isStaticObject || cantSelect) return;
+    if (otherPutDownLayer == 0 && !keepLayerObject) setLayers(kPlacedLayer);
+    else if (otherPutDownLayer > 0) setLayers(otherPutDownLayer);
+    if (GameObject* keep = keepLayerObject.get()) keep->setLayer(keepLayer);
+    if (!hovers)
+        if (Rigidbody* rb = body_.get()) rb->isKinematic = false;
+    tweensOf(game()).kill(transform());
+    play(putDownSound);
+    if (GameObject* marker = marker_.get())
+        if (auto* tc = marker->getComponent<TargetCirkle>()) tc->falseFollowMouse();
+    showCursor(cursorImage_.get());
+    if (GameManagerWorld* m = manager_.get()) {
+        m->ResetActiveObject();
+        m->NoObjectPickedUp();
+    }
+    pickedUp = false;
+    target = false;
+}
+
+void ScaleObject::rotationGuard() {
+    const glm::quat now = transform().rotation();
+    if (std::abs(glm::dot(now, V3)) > 0.999999f) return;
+    if (SceneName.empty()) {
+        SceneName = game().sceneName();
+        return;
+    }
+    if (game().sceneName() == "Farm") return;
+    const std::string& n = gameObject().name();
+    if (n.find("Tube") != std::string::npos || n.find("Bridge") != std::string::npos) transform().setRotation(V3);
+}
+
+void ScaleObject::Update() {
+    rotationGuard();
+    if (!game().input().buttonDown(PointerButton::Primary)) return;
+    if (cantScale) {
+        if (gameObject().name() != "HalloweenHouse") return;
+        cantScale = false;
+    }
+    float request = 0.0f;
+    SaveGame* controller = SaveGame::Instance(game());
+    const Click mode = controller ? controller->click : Click::Object;
+    if (mode == Click::Large) {
+        scaleTimer = 0.0f;
+        request = 0.1f;
+    } else if (mode == Click::Small) {
+        scaleTimer = 0.0f;
+        request = -0.1f;
+    }
+    Size(request);
+}
+
+void ScaleObject::FixedUpdate() {
+    const float dt = game().time().fixedDeltaTime();
+    if (insideObject) {
+        scaling = false;
+        collision = false;
+    }
+    if (scaleTimer <= 0.4f) {
+        scaling = true;
+        scaleTimer -= dt;
+    }
+    if (scaleTimer <= 0.0f) {
+        scaling = false;
+        if (target) collision = false;
+    } else if (!scaling && target) {
+        collision = false;
+    }
+    if (selectedTimer <= 0.35f) selectedTimer -= dt;
+    if (errorTimer <= 0.6f) errorTimer -= dt;
+    if (errorTimer <= 0.0f) errorSoundOk = true;
+}
+
+void ScaleObject::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    GameObject* owner = other.attachedRigidbody() ? &other.attachedRigidbody()->gameObject() : &o;
+    const bool otherIsObject = o.compareTag("Object") || owner->compareTag("Object");
+    if (!otherIsObject || !gameObject().compareTag("Object") || !target || !scaling) return;
+    tweenUniform(objectSmallSize);
+    if (errorTimer <= 0.0f) {
+        play(errorMaxSound);
+        errorTimer = 0.4f;
+    }
+    size = 0;
+    scaleTimer = 0.4f;
+    collision = true;
+}
+
+void ScaleObject::OnCollisionStay(const Collision& c) {
+    GameObject* other = c.gameObject.get();
+    if (!other) return;
+    if (other->compareTag("Ground")) collision = false;
+    if (other->compareTag("Water")) {
+        collision = false;
+        if (sinks) setLayers(kSunkLayer);
+    }
+}
+
+void ScaleObject::OnCollisionExit(const Collision&) {
+    collision = false;
+    scaling = false;
+}
+
+// ---- the landing marker ----
+
+void TargetCirkle::describe(TypeBuilder<TargetCirkle>& t) {
+    t.state("followMouse", &TargetCirkle::followMouse).state("targetCircleRestPoint", &TargetCirkle::targetCircleRestPoint);
+    t.op("trueFollowMouse", &TargetCirkle::trueFollowMouse).op("falseFollowMouse", &TargetCirkle::falseFollowMouse);
+}
+TS_COMPONENT(TargetCirkle)
+
+void TargetCirkle::Start() {
+    if (GameObject* rest = world().findWithTag("RestPoint")) targetCircleRestPoint = rest->ref();
+}
+
+void TargetCirkle::FixedUpdate() {
+    if (followMouse) return;
+    if (GameObject* rest = targetCircleRestPoint.get()) transform().setPosition(rest->transform().position());
+}
+
+}  // namespace ts

@@ -1,0 +1,222 @@
+// The renderer under a real (virtual) display: the fixture scene drawn to pixels that show a lit red
+// cube with a sun side and a shadow side, its shadow on the ground, and the interface's text and
+// image where their rectangles are, also after the window changes shape. Without a display these
+// tests are skipped, saying so.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/camera.h"
+#include "engine/core/game.h"
+#include "engine/core/object.h"
+#include "engine/gl/renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/window/game_window.h"
+
+namespace ts {
+namespace {
+
+const std::string kData = std::string(TRISIZE_TEST_DIR) + "/engine/gl/data";
+
+struct Picture {
+    glm::ivec2 size{0};
+    std::vector<std::uint8_t> px;
+    glm::vec3 at(glm::vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, size.x - 1), y = std::clamp(static_cast<int>(p.y), 0, size.y - 1);
+        const std::uint8_t* c = &px[(static_cast<std::size_t>(y) * size.x + x) * 4];
+        return glm::vec3(c[0], c[1], c[2]) / 255.0f;
+    }
+};
+
+float luminance(glm::vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+class Rendering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        WindowOptions o;
+        o.hidden = true;
+        window = GameWindow::open(o, error);
+        if (!window) GTEST_SKIP() << "no display for the renderer's tests: " << error;
+        GameOptions g;
+        g.dataDir = kData;
+        g.headless = false;
+        auto log = std::make_shared<Log>();
+        log->setEchoToStderr(false);
+        g.log = log;
+        game = std::make_unique<Game>(g);
+        window->attach(*game, false);
+        ASSERT_TRUE(game->loadSceneNow("Cube"));
+    }
+    void TearDown() override {
+        if (window && game) window->detach(*game);
+        game.reset();
+        window.reset();
+    }
+    Picture draw(glm::ivec2 size) {
+        game->input().setScreenSize(glm::vec2(size));
+        game->frame();
+        window->renderer().render(*game, size);
+        Picture p;
+        p.px = window->renderer().readFrame(p.size);
+        return p;
+    }
+    glm::vec2 screenOf(glm::vec3 world, glm::ivec2 size) {
+        return glm::vec2(Camera::main(game->world())->worldToScreenPoint(world, glm::vec2(size)));
+    }
+
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(Rendering, LitRedCubeWithASunSideAShadowSideAndAShadowOnTheGround) {
+    const glm::ivec2 size{1280, 720};
+    const Picture pic = draw(size);
+    ASSERT_EQ(pic.size, size);
+
+    // The cube (1.5 wide, centred at y 0.75): its front face (-Z) looks towards the sun, its right
+    // face (+X) away from it.
+    const glm::vec3 front = pic.at(screenOf({0.0f, 0.75f, -0.76f}, size));
+    const glm::vec3 side = pic.at(screenOf({0.76f, 0.75f, 0.0f}, size));
+    for (const glm::vec3& c : {front, side}) {
+        EXPECT_GT(c.r, 1.8f * c.g) << "not red: " << c.r << " " << c.g << " " << c.b;
+        EXPECT_GT(c.r, 1.8f * c.b);
+    }
+    EXPECT_GT(luminance(front), 1.3f * luminance(side)) << "the sun side is not brighter";
+
+    // Where the cube's shadow falls along the sunlight, against open ground on the sunny side.
+    const glm::vec3 sun = glm::normalize(game->world().find("Sun")->transform().forward());
+    const glm::vec3 top{0.0f, 1.2f, 0.0f};
+    const glm::vec3 shadowSpot = top + sun * (top.y / -sun.y);
+    const glm::vec3 shadowed = pic.at(screenOf(shadowSpot, size));
+    const glm::vec3 open = pic.at(screenOf({-2.5f, 0.0f, -2.0f}, size));
+    EXPECT_LT(luminance(shadowed), 0.8f * luminance(open)) << "no shadow on the ground";
+    EXPECT_GT(luminance(open), 0.6f) << "the ground should read bright";
+
+    // Above the horizon the gradient background: bluer at the top than down at the horizon.
+    const glm::vec3 sky = pic.at({640.0f, 5.0f});
+    EXPECT_GT(sky.b, sky.r + 0.15f);
+
+    const RenderStats& stats = window->renderer().stats();
+    EXPECT_EQ(stats.cameras, 1);
+    EXPECT_EQ(stats.meshesDrawn, 2);
+}
+
+// The blue image and the caption show inside their rectangles and nowhere else.
+void expectInterface(const Picture& pic, const ScreenRect& badge, const ScreenRect& caption) {
+    const glm::vec3 blue = pic.at(badge.center());
+    EXPECT_NEAR(blue.r, 0x30 / 255.0f, 0.03f);
+    EXPECT_NEAR(blue.g, 0x70 / 255.0f, 0.03f);
+    EXPECT_NEAR(blue.b, 0xe0 / 255.0f, 0.03f);
+    auto isBlue = [&](glm::vec2 p) { return glm::length(pic.at(p) - blue) < 0.05f; };
+    EXPECT_TRUE(isBlue(badge.min + glm::vec2(2.0f)));
+    EXPECT_TRUE(isBlue(badge.max - glm::vec2(2.0f)));
+    EXPECT_FALSE(isBlue(badge.min - glm::vec2(3.0f)));
+    EXPECT_FALSE(isBlue(badge.max + glm::vec2(3.0f)));
+    // The blue area is as wide and high as the rectangle: the image is not stretched.
+    float w = 0, h = 0;
+    for (float x = 0; x < static_cast<float>(pic.size.x); ++x) w += isBlue({x, badge.center().y}) ? 1.0f : 0.0f;
+    for (float y = 0; y < static_cast<float>(pic.size.y); ++y) h += isBlue({badge.center().x, y}) ? 1.0f : 0.0f;
+    EXPECT_NEAR(w, badge.size().x, 2.0f);
+    EXPECT_NEAR(h, badge.size().y, 2.0f);
+
+    // Text: dark glyph pixels inside the caption's rectangle, none in the sky right below it.
+    int inside = 0, below = 0;
+    for (float y = caption.min.y; y < caption.max.y; y += 1.0f)
+        for (float x = caption.min.x; x < caption.max.x; x += 1.0f) inside += luminance(pic.at({x, y})) < 0.3f;
+    for (float y = caption.max.y + 4.0f; y < caption.max.y + 40.0f; y += 1.0f)
+        for (float x = caption.min.x; x < caption.max.x; x += 1.0f) below += luminance(pic.at({x, y})) < 0.3f;
+    EXPECT_GT(inside, 200) << "no text drawn in the caption";
+    EXPECT_EQ(below, 0);
+}
+
+TEST_F(Rendering, InterfaceSitsInItsRectanglesAtEverySize) {
+    auto rectOf = [&](const char* path, glm::ivec2 size) {
+        return game->world().find(path)->getComponent<UiRect>()->screenRect(glm::vec2(size));
+    };
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 800), glm::ivec2(1600, 600)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        const Picture pic = draw(size);
+        ASSERT_EQ(pic.size, size);
+        const ScreenRect badge = rectOf("Canvas/Badge", size);
+        EXPECT_NEAR(badge.size().x / badge.size().y, 1.6f, 0.01f);  // the layout keeps its shape
+        expectInterface(pic, badge, rectOf("Canvas/Caption", size));
+    }
+}
+
+TEST_F(Rendering, WindowResizeReachesInputRendererAndLayout) {
+    window->window().setSize(900, 700);
+    // Let the (virtual) display apply the new size.
+    for (int i = 0; i < 20 && window->window().drawableSize() != glm::ivec2(900, 700); ++i) {
+        window->pump(*game);
+        SDL_Delay(10);
+    }
+    if (window->window().drawableSize() != glm::ivec2(900, 700))
+        GTEST_SKIP() << "this display does not resize hidden windows";
+    window->pump(*game);
+    EXPECT_EQ(game->input().screenSize(), glm::vec2(900, 700));
+    game->frame();
+    window->draw(*game);
+    Picture pic;
+    pic.px = window->renderer().readFrame(pic.size);
+    EXPECT_EQ(pic.size, glm::ivec2(900, 700));
+    const ScreenRect badge = game->world().find("Canvas/Badge")->getComponent<UiRect>()->screenRect();
+    expectInterface(pic, badge, game->world().find("Canvas/Caption")->getComponent<UiRect>()->screenRect());
+}
+
+TEST_F(Rendering, CullingBatchingTransparencyAndEffects) {
+    // A row of equal boxes is one instanced draw; boxes behind the camera are culled.
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = game->world().createObject("Box" + std::to_string(i));
+        o.transform().setPosition({static_cast<float>(i % 8) - 4.0f, 2.5f, static_cast<float>(i / 8) * (i < 32 ? 1.0f : -40.0f)});
+        o.transform().setLocalScale(glm::vec3(0.3f));
+        o.addComponent<MeshRenderer>().color = Color(0.2f, 0.7f, 0.3f, 1.0f);
+    }
+    // A half-transparent ghost in front of the cube lets the red through.
+    // It stands on the line from the camera to the middle of the cube's front face.
+    const glm::vec3 face{0.0f, 0.75f, -0.76f};
+    const glm::vec3 eye = Camera::main(game->world())->transform().position();
+    const glm::vec3 between = face + (eye - face) * 0.3f;
+    GameObject& ghost = game->world().createObject("Ghost");
+    ghost.transform().setPosition(between);
+    ghost.transform().setLocalScale(glm::vec3(0.5f));
+    auto& g = ghost.addComponent<MeshRenderer>();
+    g.color = Color(1.0f, 1.0f, 1.0f, 0.5f);
+    g.castShadows = false;
+    // A burst of white sparks above the scene.
+    GameObject& sparks = game->world().createObject("Sparks");
+    sparks.transform().setPosition({-2.5f, 3.0f, -2.0f});
+    sparks.setActive(false);
+    auto& ps = sparks.addComponent<ParticleSystem>();
+    ps.burstCount = 60;
+    ps.rate = 0.0f;
+    ps.startSpeed = 0.0f;
+    ps.radius = 0.3f;
+    ps.startSize = 0.25f;
+    ps.lifetime = 100.0f;
+    sparks.setActive(true);
+
+    const glm::ivec2 size{640, 360};
+    const Picture pic = draw(size);
+    const RenderStats& s = window->renderer().stats();
+    EXPECT_EQ(s.meshesCulled, 8);
+    EXPECT_EQ(s.meshesDrawn, 2 + 32 + 1);
+    const auto& cam = window->renderer().frame().cameras()[0];
+    ASSERT_EQ(cam.transparent.size(), 1u);
+    int boxBatches = 0;
+    for (const DrawBatch& b : cam.opaque) boxBatches += b.count == 33 ? 1 : 0;  // the cube is a box too
+    EXPECT_EQ(boxBatches, 1);
+
+    const glm::vec3 through = pic.at(screenOf(between, size));
+    EXPECT_GT(through.r, through.g + 0.1f) << "the cube should show through the ghost";
+    EXPECT_GT(through.g, 0.3f) << "the ghost should whiten what is behind it";
+    const glm::vec3 spark = pic.at(screenOf({-2.5f, 3.0f, -2.0f}, size));
+    EXPECT_GT(luminance(spark), 0.9f) << "no particles drawn";
+}
+
+}  // namespace
+}  // namespace ts

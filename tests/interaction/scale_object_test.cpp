@@ -1,0 +1,388 @@
+// The scalable object: the resize table with its error feedback, the overlap rule and what clears
+// it, picking up, dragging and putting down with their layers, the rotation guard, and a release that
+// stops a resize where it is.
+#include <gtest/gtest.h>
+
+#include "core/game_manager_world.h"
+#include "core/save_game.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/camera.h"
+#include "engine/core/game.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs_store.h"
+#include "interaction/scale_object.h"
+
+namespace ts {
+namespace {
+
+// A practice table: camera, ground, landing marker, manager, canvas and one cube.
+struct Table {
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::unique_ptr<Game> game;
+    GameManagerWorld* manager = nullptr;
+    SaveGame* controller = nullptr;
+    ScaleObject* cube = nullptr;
+    GameObject* cubeObject = nullptr;
+    const AudioClip* grow = nullptr;
+    const AudioClip* shrink = nullptr;
+    const AudioClip* error = nullptr;
+    const AudioClip* pickUp = nullptr;
+    const AudioClip* putDown = nullptr;
+
+    explicit Table(const std::string& cubeName = "Cube") {
+        log->setEchoToStderr(false);
+        GameOptions o;
+        o.dataDir = std::string(TRISIZE_TEST_DIR) + "/data/core";
+        o.log = log;
+        game = std::make_unique<Game>(o);
+        game->loadSceneNow("Plain");  // an empty scene, so that the scene has a name
+        World& w = game->world();
+        auto clip = [&](const char* name) {
+            return game->assets().add<AudioClip>(name, AudioClip::fromSamples(std::vector<float>(2205, 0.1f), 1, 22050));
+        };
+        grow = clip("grow");
+        shrink = clip("shrink");
+        error = clip("error");
+        pickUp = clip("pickup");
+        putDown = clip("putdown");
+
+        GameObject& cam = *w.find("Main Camera");  // the scene's own camera
+        cam.transform().setPosition({0, 10, -10});
+        cam.transform().setEulerAngles({45, 0, 0});
+
+        GameObject& ground = w.createObject("Ground");
+        ground.setTag("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {40, 1, 40};
+
+        w.createObject("Objects");
+        GameObject& rest = w.createObject("RestPoint");
+        rest.setTag("RestPoint");
+        rest.transform().setPosition({0, -20, 0});
+        GameObject& marker = w.createObject("TargetCirkle");
+        marker.setTag("TargetCirkle");
+        marker.addComponent<TargetCirkle>();
+
+        GameObject& gm = w.createObject("GameManager");
+        gm.setTag("GameManager");
+        gm.addComponent<AudioSource>();
+        manager = &gm.addComponent<GameManagerWorld>();
+        GameObject& canvas = w.createObject("Canvas");
+        canvas.setTag("Canvas");
+        canvas.addComponent<AudioSource>();
+        controller = &canvas.addComponent<SaveGame>();
+
+        cubeObject = &makeCube(cubeName, {0, 0.5f, 0});
+        cube = cubeObject->getComponent<ScaleObject>();
+        game->frame();
+    }
+
+    GameObject& makeCube(const std::string& name, glm::vec3 at) {
+        World& w = game->world();
+        // Inactive while it is put together, so that its Awake sees every part.
+        GameObject& c = w.createObject(name);
+        c.setActive(false);
+        c.setTag("Object");
+        c.transform().setPosition(at);
+        c.addComponent<Rigidbody>();
+        c.addComponent<AudioSource>();
+        GameObject& body = w.createObject("Body", &c.transform());
+        body.setTag("Object");
+        body.addComponent<BoxCollider>();
+        ScaleObject& s = c.addComponent<ScaleObject>();
+        s.objectSmallSize = 0.5f;
+        s.objectNormalSize = 1.0f;
+        s.objectBigSize = 2.0f;
+        s.hitLayers = LayerMask::of({0});
+        s.growSound = grow;
+        s.shrinkSound = shrink;
+        s.errorMaxSound = error;
+        s.pickUpSound = pickUp;
+        s.putDownSound = putDown;
+        c.setActive(true);
+        return c;
+    }
+
+    AudioSystem& audio() { return *game->system<AudioSystem>(); }
+    unsigned long mark() { return audio().nextPlaySerial(); }
+    bool played(unsigned long since, const AudioClip* c) { return audio().playedSince(since, c->path); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->frame();
+    }
+    // A press of the primary button somewhere, in the given click mode.
+    void click(Click mode) {
+        controller->click = mode;
+        game->input().feedButton(PointerButton::Primary, true);
+        game->frame();
+        game->input().feedButton(PointerButton::Primary, false);
+        game->frame();
+    }
+    glm::vec2 screenPointOf(const glm::vec3& world) {
+        Camera* cam = Camera::main(game->world());
+        return glm::vec2(cam->worldToScreenPoint(world, game->input().screenSize()));
+    }
+};
+
+// Kinematic objects touch nothing, so no contact clears their overlap flag or resize period.
+void keepStill(Table& t) { t.cubeObject->getComponent<Rigidbody>()->isKinematic = true; }
+
+TEST(ScaleObject, ResizeTableWithErrorFeedback) {
+    struct Case {
+        const char* name;
+        Click mode;
+        int from;
+        bool collision;
+        int to;
+        const char* sound;  // "grow", "shrink", "error" or null
+    } cases[] = {
+        {"small grows to normal", Click::Large, 0, false, 1, "grow"},
+        {"normal grows to big", Click::Large, 1, false, 2, "grow"},
+        {"big cannot grow", Click::Large, 2, false, 2, "error"},
+        {"big shrinks to normal", Click::Small, 2, false, 1, "shrink"},
+        {"normal shrinks to small", Click::Small, 1, false, 0, "shrink"},
+        {"small cannot shrink", Click::Small, 0, false, 0, "error"},
+        {"growth is blocked by an overlap, silently", Click::Large, 1, true, 1, nullptr},
+        {"shrinking ignores the overlap", Click::Small, 1, true, 0, "shrink"},
+        {"select mode resizes nothing", Click::Object, 1, false, 1, nullptr},
+        {"move mode resizes nothing", Click::Move, 1, false, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        keepStill(t);
+        t.frames(40);  // let the timers run out
+        t.cube->size = c.from;
+        t.cube->collision = c.collision;
+        t.manager->SetActiveObject(t.cubeObject);
+        const unsigned long since = t.mark();
+        t.controller->click = c.mode;
+        t.game->input().feedButton(PointerButton::Primary, true);
+        t.game->frame();
+        // The level changes in the frame of the click, before its tween ends.
+        EXPECT_EQ(t.cube->size, c.to) << c.name;
+        const AudioClip* sounds[] = {t.grow, t.shrink, t.error};
+        for (const AudioClip* s : sounds) {
+            const bool expected = c.sound && s->path == c.sound;
+            EXPECT_EQ(t.played(since, s), expected) << c.name << ": " << s->path;
+        }
+    }
+}
+
+TEST(ScaleObject, ErrorFeedbackAtMostEverySixTenths) {
+    Table t;
+    t.frames(40);
+    t.cube->size = 2;
+    t.manager->SetActiveObject(t.cubeObject);
+    unsigned long since = t.mark();
+    t.click(Click::Large);
+    EXPECT_TRUE(t.played(since, t.error));
+    since = t.mark();
+    t.frames(10);
+    t.click(Click::Large);  // about 0.2 s later
+    EXPECT_FALSE(t.played(since, t.error));
+    t.frames(40);
+    since = t.mark();
+    t.click(Click::Large);
+    EXPECT_TRUE(t.played(since, t.error));
+}
+
+TEST(ScaleObject, OnlyTheActiveObjectResizesAndNotWhileSomethingIsHeld) {
+    Table t;
+    t.frames(40);
+    t.click(Click::Large);
+    EXPECT_EQ(t.cube->size, 1);  // not the active object
+    t.manager->SetActiveObject(t.cubeObject);
+    t.manager->ObjectIsPickedUp();
+    t.click(Click::Large);
+    EXPECT_EQ(t.cube->size, 1);
+    t.manager->NoObjectPickedUp();
+    t.cube->cantScaleSet();
+    t.click(Click::Large);
+    EXPECT_EQ(t.cube->size, 1);
+    t.cube->canScaleSet();
+    t.cube->CantSelectSet();  // unselectable objects still resize
+    t.click(Click::Large);
+    EXPECT_EQ(t.cube->size, 2);
+}
+
+TEST(ScaleObject, HalloweenHouseClearsItsLockOnAnyPress) {
+    Table t("HalloweenHouse");
+    t.frames(40);
+    t.cube->cantScaleSet();
+    t.click(Click::Object);
+    EXPECT_FALSE(t.cube->cantScale);
+    t.manager->SetActiveObject(t.cubeObject);
+    t.click(Click::Large);
+    EXPECT_EQ(t.cube->size, 2);
+}
+
+TEST(ScaleObject, OnlyScaleForwardStretchesOneAxis) {
+    Table t;
+    t.frames(40);
+    t.cube->onlyScaleForward = true;
+    t.manager->SetActiveObject(t.cubeObject);
+    t.click(Click::Large);
+    t.frames(40);
+    const glm::vec3 s = t.cubeObject->transform().localScale();
+    EXPECT_NEAR(s.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(s.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(s.z, 1.0f, 1e-3f);
+    t.cube->DoScaleSmall();
+    t.frames(40);
+    EXPECT_NEAR(t.cubeObject->transform().localScale().y, 0.5f, 1e-3f);
+}
+
+TEST(ScaleObject, ScalingLastsFourTenthsAndALargeClickElsewhereEndsIt) {
+    Table t;
+    keepStill(t);
+    t.frames(40);
+    t.cube->DoScaleBig();
+    t.frames(2);
+    EXPECT_TRUE(t.cube->isScaling());
+    t.frames(30);  // 0.5 s
+    EXPECT_FALSE(t.cube->isScaling());
+    t.cube->DoScaleNormal();
+    t.frames(2);
+    EXPECT_TRUE(t.cube->isScaling());
+    t.click(Click::Large);  // on empty ground: the cube is not the active object
+    t.frames(1);            // ends at the next physics step
+    EXPECT_FALSE(t.cube->isScaling());
+}
+
+TEST(ScaleObject, GrowingIntoAnotherObjectFallsBackToSmall) {
+    Table t;
+    GameObject& other = t.makeCube("Other", {1.2f, 0.5f, 0});
+    other.getComponent<Rigidbody>()->isKinematic = true;
+    other.transform().find("Body")->gameObject().getComponent<BoxCollider>()->isTrigger = true;
+    keepStill(t);
+    t.frames(40);
+    t.manager->SetActiveObject(t.cubeObject);
+    t.cube->target = true;
+    const unsigned long since = t.mark();
+    t.click(Click::Large);  // normal -> big: the cube now reaches into the other one
+    t.frames(20);
+    EXPECT_EQ(t.cube->size, 0);
+    EXPECT_TRUE(t.cube->collision);
+    EXPECT_TRUE(t.played(since, t.error));
+    // Growing is blocked until something clears the overlap.
+    t.cube->errorSoundOk = false;
+    t.cube->collision = true;
+    t.cube->Size(0.1f);
+    EXPECT_EQ(t.cube->size, 0);
+}
+
+TEST(ScaleObject, DragAndPutDownWithLayers) {
+    struct Case {
+        const char* name;
+        int otherPutDownLayer;
+        bool keepLayerObject;
+        bool hovers;
+        int layerAfter;
+        bool kinematicAfter;
+    } cases[] = {
+        {"placed layer", 0, false, false, kPlacedLayer, false},
+        {"own put-down layer", 20, false, false, 20, false},
+        {"a kept part leaves the layers held", 0, true, false, kHeldLayer, false},
+        {"hovering stays kinematic", 0, false, true, kPlacedLayer, true},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.cube->otherPutDownLayer = c.otherPutDownLayer;
+        t.cube->hovers = c.hovers;
+        GameObject& part = t.game->world().createObject("Part", &t.cubeObject->transform());
+        if (c.keepLayerObject) {
+            t.cube->keepLayerObject = part.ref();
+            t.cube->keepLayer = 5;
+        }
+        t.frames(30);
+        Input& in = t.game->input();
+        in.feedPointer(t.screenPointOf(t.cubeObject->transform().position()));
+        t.frames(2);
+        EXPECT_EQ(t.manager->GetActiveObject(), t.cubeObject) << c.name;
+        EXPECT_TRUE(t.cube->target) << c.name;
+        const unsigned long since = t.mark();
+        in.feedButton(PointerButton::Primary, true);
+        t.frames(2);
+        in.feedPointer(t.screenPointOf({3, 0, 2}));
+        t.frames(3);
+        EXPECT_TRUE(t.cube->isPickedUp()) << c.name;
+        EXPECT_TRUE(t.manager->HasPickedUp()) << c.name;
+        EXPECT_TRUE(t.played(since, t.pickUp)) << c.name;
+        EXPECT_EQ(t.cubeObject->transform().find("Body")->gameObject().layer(), kHeldLayer) << c.name;
+        EXPECT_TRUE(t.cubeObject->getComponent<Rigidbody>()->isKinematic) << c.name;
+        EXPECT_FALSE(t.game->cursor().visible) << c.name;
+        // It floats pickHeight above the point under the pointer.
+        const glm::vec3 p = t.cubeObject->transform().position();
+        EXPECT_NEAR(p.x, 3.0f, 0.05f) << c.name;
+        EXPECT_NEAR(p.y, 2.0f, 0.05f) << c.name;
+        EXPECT_NEAR(p.z, 2.0f, 0.05f) << c.name;
+        in.feedButton(PointerButton::Primary, false);
+        t.frames(1);
+        EXPECT_FALSE(t.cube->isPickedUp()) << c.name;
+        EXPECT_FALSE(t.manager->HasPickedUp()) << c.name;
+        EXPECT_EQ(t.manager->GetActiveObject(), nullptr) << c.name;
+        EXPECT_TRUE(t.game->cursor().visible) << c.name;
+        EXPECT_EQ(t.cubeObject->transform().find("Body")->gameObject().layer(), c.layerAfter) << c.name;
+        if (c.keepLayerObject) {
+            EXPECT_EQ(part.layer(), 5) << c.name;
+        }
+        EXPECT_EQ(t.cubeObject->getComponent<Rigidbody>()->isKinematic, c.kinematicAfter) << c.name;
+    }
+}
+
+TEST(ScaleObject, StaticObjectsAreNotPickedUp) {
+    Table t;
+    t.cube->CanNotPickUpSet();
+    t.frames(30);
+    Input& in = t.game->input();
+    in.feedPointer(t.screenPointOf(t.cubeObject->transform().position()));
+    t.frames(2);
+    in.feedButton(PointerButton::Primary, true);
+    t.frames(5);
+    EXPECT_FALSE(t.cube->isPickedUp());
+    in.feedButton(PointerButton::Primary, false);
+    t.frames(1);
+}
+
+TEST(ScaleObject, AReleaseStopsAResizeWhereItIs) {
+    Table t;
+    t.frames(30);
+    Input& in = t.game->input();
+    in.feedPointer(t.screenPointOf(t.cubeObject->transform().position()));
+    t.frames(2);
+    t.controller->click = Click::Large;
+    in.feedButton(PointerButton::Primary, true);
+    t.frames(1);
+    EXPECT_EQ(t.cube->size, 2);
+    in.feedButton(PointerButton::Primary, false);
+    t.frames(1);
+    const float stopped = t.cubeObject->transform().localScale().x;
+    t.frames(30);
+    EXPECT_GT(stopped, 1.0f);
+    EXPECT_LT(stopped, 2.0f);
+    EXPECT_NEAR(t.cubeObject->transform().localScale().x, stopped, 1e-5f);
+    EXPECT_EQ(t.cube->size, 2);  // the level is already the new one
+}
+
+TEST(ScaleObject, RotationGuardTurnsBridgesBack) {
+    for (const char* name : {"WoodBridge2", "Tube", "Crate"}) {
+        Table t(name);
+        t.frames(2);
+        t.cubeObject->transform().setEulerAngles({0, 30, 0});
+        t.frames(1);  // the first change records the scene name
+        EXPECT_NEAR(t.cubeObject->transform().eulerAngles().y, 30.0f, 0.5f) << name;
+        t.cubeObject->transform().setEulerAngles({0, 60, 0});
+        t.frames(1);
+        const bool guarded = std::string(name) != "Crate";
+        EXPECT_NEAR(t.cubeObject->transform().eulerAngles().y, guarded ? 0.0f : 60.0f, 0.5f) << name;
+    }
+}
+
+TEST(ScaleObject, CreationPutsLooseObjectsInTheContainer) {
+    Table t;
+    EXPECT_EQ(t.cubeObject->transform().parent(), &t.game->world().find("Objects")->transform());
+}
+
+}  // namespace
+}  // namespace ts
