@@ -49,10 +49,11 @@ build() {  # build PRESET [TARGET...]
     fi
 }
 
-run_suite() {  # run_suite PRESET
+run_suite() {  # run_suite PRESET [CTEST ARGS...]
     local preset=$1
+    shift
     build "$preset"
-    local ctest=(ctest --test-dir "build/$preset" --output-on-failure -j "$(jobs)" --timeout 600)
+    local ctest=(ctest --test-dir "build/$preset" --output-on-failure -j "$(jobs)" --timeout 600 "$@")
     if [ -n "${DISPLAY:-}" ]; then
         "${ctest[@]}"
     else
@@ -80,7 +81,12 @@ case "$cmd" in
             export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
             export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
-            run_suite asan
+            # The graphics driver is unloaded before the leak check runs, so what it keeps can be
+            # neither symbolised nor suppressed: the window and rendering tests run with every
+            # address and undefined-behaviour check but without the leak check.
+            gl_tests='^(Rendering|WindowInput)\.'
+            run_suite asan -E "$gl_tests"
+            ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" run_suite asan -R "$gl_tests"
         fi
         ;;
     bench)
