@@ -46,6 +46,9 @@ public:
     float scrolled = 0.0f;
     glm::vec2 pointerSeen{0.0f};
     float drift = 0.0f;
+    int pointerEnters = 0;  // pointer events from the physics ray through the pointer
+    int pointerDowns = 0;
+    int pointerUps = 0;
 
     static void describe(TypeBuilder<DriverProbe>& t) {
         t.field("counter", &DriverProbe::counter)
@@ -66,7 +69,10 @@ public:
             .state("secondaryPresses", &DriverProbe::secondaryPresses)
             .state("scrolled", &DriverProbe::scrolled)
             .state("pointerSeen", &DriverProbe::pointerSeen)
-            .state("drift", &DriverProbe::drift);
+            .state("drift", &DriverProbe::drift)
+            .state("pointerEnters", &DriverProbe::pointerEnters)
+            .state("pointerDowns", &DriverProbe::pointerDowns)
+            .state("pointerUps", &DriverProbe::pointerUps);
         t.op("Bump", &DriverProbe::Bump)
             .op("Add", &DriverProbe::Add)
             .op("Rename", &DriverProbe::Rename)
@@ -86,6 +92,10 @@ public:
     // Writes the counter to the store without flushing it, as the game does between saves.
     void Save() { game().prefs().setInt("probe.counter", counter); }
     void Quit() { game().quit(); }
+
+    void OnPointerEnter() override { ++pointerEnters; }
+    void OnPointerDown() override { ++pointerDowns; }
+    void OnPointerUp() override { ++pointerUps; }
 
     void Update() override {
         Input& in = game().input();

@@ -81,6 +81,20 @@ TEST(DriverCommands, EachCommandDoesWhatItSays) {
          "boot\npointer Probe\nframes 1\nexpect Probe.DriverProbe.pointerSeen == (960, 540)\n"
          "pointer Goal\nframes 1\nexpect Probe.DriverProbe.pointerSeen.x == 1240.5922\n"
          "expect Probe.DriverProbe.pointerSeen.y == 540\n", 0, {"3 passed"}},
+        {"pointer OBJECT aims at the centre of its colliders, and the pointer ray hits them",
+         "boot\npointer Crate\nframes 1\nexpect Probe.DriverProbe.pointerSeen == (679.4078, 352.9385)\n"
+         "expect Crate.DriverProbe.pointerEnters == 1\nclick Crate\nexpect Crate.DriverProbe.pointerDowns == 1\n"
+         "expect Crate.DriverProbe.pointerUps == 1\n", 0, {"4 passed"}},
+        {"pointer OBJECT on the interface aims at its rectangle, and click clicks the button",
+         "boot\nexpect Play.Button.clickable == true\nexpect Label.Text.text == Play\npointer Play\nframes 1\n"
+         "expect Probe.DriverProbe.pointerSeen == (200, 90)\nclick Play\nexpect Probe.DriverProbe.counter == 3\n"
+         "set Play Button.clickable false\nclick Label\nexpect Probe.DriverProbe.counter == 3\n"
+         "screen 1280 720\npointer Play\nframes 1\nexpect Probe.DriverProbe.pointerSeen == (133.3333, 60)\n", 0,
+         {"6 passed"}},
+        {"expect sound and nosound look at what the previous command played",
+         "boot\nexpect sound beep volume 0.5 on Speaker\nexpect sound sounds/beep.wav\nexpect sound beep.wav\n"
+         "expect nosound pop\nframes 1\nexpect nosound beep\ncall Speaker AudioSource.Play\n"
+         "expect sound beep on Speaker\nboot\nexpect sound beep\n", 0, {"7 passed"}},
         {"press and release take effect in the next frame",
          "boot\npress\nexpect Probe.DriverProbe.presses == 0\nframes 1\nexpect Probe.DriverProbe.presses == 1\n"
          "release primary\nframes 1\nexpect Probe.DriverProbe.releases == 1\npress secondary\nframes 1\n"
@@ -178,6 +192,14 @@ TEST(DriverCommands, FailuresStopTheRunWithExitOne) {
         {"a vector", "boot\nexpect Goal.position == (3, 0, 1)\n", 1, {"expected (3, 0, 1)", "actual   (3, 0, 0)"}},
         {"a string against none", "boot\nexpect Probe.DriverProbe.target == none\n", 1, {"expected none", "actual   \"Goal\""}},
         {"a list", "boot\nexpect Probe.DriverProbe.values == \"[2, 4]\"\n", 1, {"expected \"[2, 4]\"", "actual   [2, 4, 6]"}},
+        {"a sound at another volume", "boot\nexpect sound beep volume 0.7\n", 1,
+         {"expected a play of \"beep\" at 0.7", "actual   \"sounds/beep.wav\" at 0.5 on Speaker"}},
+        {"a sound from another object", "boot\nexpect sound beep on Probe\n", 1,
+         {"expected a play of \"beep\" on Probe", "actual   \"sounds/beep.wav\" at 0.5 on Speaker"}},
+        {"no sound at all", "boot\nframes 1\nexpect sound beep\n", 1,
+         {"actual   nothing was played during the previous command"}},
+        {"a sound that should not have played", "boot\nexpect nosound beep\n", 1,
+         {"expected no play of \"beep\"", "actual   \"sounds/beep.wav\" at 0.5 on Speaker"}},
         {"until runs out of time", "boot\nuntil Probe.DriverProbe.counter == 3 within 0.5\n", 1,
          {"test:2: check failed", "expected 3 within 0.5 s", "actual   2 (still, after 0.5 s)", "0 passed, 1 failed"}},
         {"a log line that was not written by the previous command",

@@ -5,6 +5,7 @@
 
 #include "app/driver/dump.h"
 #include "app/driver/screen_point.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs_store.h"
@@ -39,6 +40,17 @@ glm::vec3 vector3(const Value& v, const std::string& what) {
 std::string expectedText(const Check& c) {
     if (c.op == CompareOp::Equal) return format(c.expected);
     return std::string(toString(c.op)) + " " + format(c.expected);
+}
+
+// A clip is named by its data path ("sounds/click.wav"), its file name or its name alone ("click").
+bool isClip(const std::string& path, const std::string& name) {
+    const std::filesystem::path p(path);
+    return path == name || p.filename() == name || p.stem() == name;
+}
+
+std::string describePlay(const PlayRecord& p) {
+    return format(Value::ofString(p.clip)) + " at " + format(Value::ofNumber(p.volume)) + " on " +
+           (p.source.empty() ? std::string("no object") : p.source);
 }
 
 std::string errorsSince(const Log& log, unsigned long mark) {
@@ -104,7 +116,11 @@ ScriptResult ScriptDriver::run(const Script& script) {
     return result;
 }
 
-void ScriptDriver::markWindow() { logMark_ = options_.log->nextSerial(); }
+void ScriptDriver::markWindow() {
+    logMark_ = options_.log->nextSerial();
+    const AudioSystem* audio = game_ ? game_->system<AudioSystem>() : nullptr;
+    soundMark_ = audio ? audio->nextPlaySerial() : 0;
+}
 
 Game& ScriptDriver::requireGame(const Command& c) {
     if (!game_) throw ScriptError("no game is running yet: start it with boot (or load a scene) before \"" +
@@ -130,6 +146,7 @@ void ScriptDriver::startGame(const std::string& scene) {
     go.log = options_.log;
     const unsigned long mark = options_.log->nextSerial();
     game_ = std::make_unique<Game>(go);
+    soundMark_ = 0;  // the new game's plays are all "during this command"
     game_->input().setScreenSize(screen_);
     for (auto& f : pendingFeeds_) f(game_->input());
     pendingFeeds_.clear();
@@ -210,6 +227,53 @@ ScriptDriver::Outcome ScriptDriver::expectLog(const Command& c, ScriptResult& re
     for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) actual += (actual.empty() ? "" : " | ") + lines[i];
     if (lines.size() > shown) actual = "... | " + actual;
     return fail(c, "a log line containing \"" + c.name + "\"", actual);
+}
+
+ScriptDriver::Outcome ScriptDriver::expectSound(const Command& c, ScriptResult& result) {
+    Game& g = requireGame(c);
+    const AudioSystem* audio = g.system<AudioSystem>();
+    if (!audio) throw ScriptError("this game has no audio system to ask what was played");
+    // The source is named by an OBJECT; one that is gone since it played is matched by its name.
+    std::string sourcePath;
+    if (c.object) {
+        if (GameObject* o = findObject(g.world(), *c.object)) sourcePath = o->path();
+        else if (c.object->byTag) throw ScriptError("no object has the tag \"" + c.object->name + "\"");
+    }
+    auto fromSource = [&](const PlayRecord& p) {
+        if (!c.object) return true;
+        if (!sourcePath.empty()) return p.source == sourcePath;
+        const std::string& n = c.object->name;
+        return p.source == n || (p.source.size() > n.size() && p.source.ends_with("/" + n));
+    };
+    const std::vector<PlayRecord> plays = audio->playsSince(soundMark_);
+    std::vector<const PlayRecord*> ofClip;
+    bool found = false;
+    for (const PlayRecord& p : plays) {
+        if (!isClip(p.clip, c.name)) continue;
+        ofClip.push_back(&p);
+        if (c.kind == CommandKind::ExpectSound && (!c.volume || std::abs(p.volume - *c.volume) <= kTolerance) &&
+            fromSource(p))
+            found = true;
+    }
+    if (c.kind == CommandKind::ExpectNoSound) found = ofClip.empty();
+    if (found) {
+        ++result.passed;
+        return Outcome::Continue;
+    }
+    // What was played instead: the clip's plays for nosound, every play for sound.
+    std::vector<const PlayRecord*> shown = ofClip;
+    if (c.kind == CommandKind::ExpectSound) {
+        shown.clear();
+        for (const PlayRecord& p : plays) shown.push_back(&p);
+    }
+    std::string actual;
+    for (const PlayRecord* p : shown) actual += (actual.empty() ? "" : " | ") + describePlay(*p);
+    if (actual.empty()) actual = "nothing was played during the previous command";
+    if (c.kind == CommandKind::ExpectNoSound) return fail(c, "no play of \"" + c.name + "\"", actual);
+    std::string expected = "a play of \"" + c.name + "\"";
+    if (c.volume) expected += " at " + format(Value::ofNumber(*c.volume));
+    if (c.object) expected += " on " + (sourcePath.empty() ? c.object->name : sourcePath);
+    return fail(c, expected, actual);
 }
 
 void ScriptDriver::set(const Command& c) {
@@ -371,8 +435,7 @@ ScriptDriver::Outcome ScriptDriver::execute(const Command& c, ScriptResult& resu
     case CommandKind::Expect: return check(c, c.check, result);
     case CommandKind::ExpectLog: return expectLog(c, result);
     case CommandKind::ExpectSound:
-    case CommandKind::ExpectNoSound:
-        throw ScriptError("sound checks need the audio system's recording of plays");
+    case CommandKind::ExpectNoSound: return expectSound(c, result);
     case CommandKind::Print: {
         const Value v = evaluate(c.check.expr, game_.get(), *options_.prefs);
         out_ << c.check.expr.text << " = " << format(v) << "\n";

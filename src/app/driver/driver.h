@@ -88,6 +88,7 @@ private:
     Outcome check(const Command& c, const Check& check, ScriptResult& result);
     Outcome untilHolds(const Command& c);
     Outcome expectLog(const Command& c, ScriptResult& result);
+    Outcome expectSound(const Command& c, ScriptResult& result);
     void set(const Command& c);
     void call(const Command& c);
     void markWindow();
@@ -101,7 +102,9 @@ private:
     std::uint64_t seed_ = 0;
     float frameTime_ = 1.0f / 60.0f;
     glm::vec2 screen_{1920.0f, 1080.0f};
-    unsigned long logMark_ = 0;   // first log line of the previous command
+    // Where the previous command began, for `expect log` and `expect sound`.
+    unsigned long logMark_ = 0;
+    unsigned long soundMark_ = 0;
 };
 
 // The reference screen that `pointer X Y` and recordings are written in.
