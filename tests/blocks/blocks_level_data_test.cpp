@@ -1,0 +1,88 @@
+// The puzzle blocks as level data writes them: every setting by its name, empty references, and the
+// form operations called by name, as button bindings and animation events call them.
+#include <gtest/gtest.h>
+
+#include "blocks/activate_other_object_on_collision.h"
+#include "blocks/inside_object_on_size.h"
+#include "blocks/mouse_movement.h"
+#include "blocks/object_active_on_size.h"
+#include "blocks/object_change_with_size.h"
+#include "blocks/single_object_interaction.h"
+#include "blocks/two_object_interaction.h"
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "interaction/scale_object.h"
+
+namespace ts {
+namespace {
+
+struct BlocksScene {
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::unique_ptr<Game> game;
+
+    BlocksScene() {
+        log->setEchoToStderr(false);
+        GameOptions o;
+        o.dataDir = std::string(TRISIZE_TEST_DIR) + "/blocks/data";
+        o.log = log;
+        game = std::make_unique<Game>(o);
+    }
+    GameObject& find(const char* path) { return *game->world().find(path, true); }
+};
+
+TEST(BlocksLevelData, EverySettingLoadsByItsName) {
+    BlocksScene s;
+    ASSERT_TRUE(s.game->loadSceneNow("Blocks"));
+    GameObject& chest = s.find("Chest");
+    auto* change = chest.getComponent<ObjectChangeWithSize>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->form1.get(), &s.find("Chest/Closed"));
+    EXPECT_EQ(change->form2.get(), nullptr);
+    EXPECT_TRUE(change->lockOnBig);
+    EXPECT_TRUE(change->ObjectHasInside());
+    auto* onSize = chest.getComponent<ObjectActiveOnSize>();
+    ASSERT_EQ(onSize->smallObjects.size(), 2u);
+    EXPECT_EQ(onSize->smallObjects[1].get(), nullptr);
+    EXPECT_EQ(chest.getComponent<InsideObjectOnSize>()->requiredSize, 2);
+    auto* two = chest.getComponent<TwoObjectInteraction>();
+    EXPECT_TRUE(two->reversed);
+    EXPECT_FLOAT_EQ(two->objectBigSize, 0.75f);
+    EXPECT_FLOAT_EQ(two->animationDuration, 0.2f);
+    EXPECT_FLOAT_EQ(chest.getComponent<SIngleObjectInteraction>()->neededSize, 1.0f);
+    auto* answer = s.find("Nest").getComponent<ActivateOtherObjectOnCollision>();
+    EXPECT_EQ(answer->objectName, "Egg");
+    EXPECT_EQ(answer->deactivateObject.get(), nullptr);
+    auto* mouse = s.find("Mouse").getComponent<MouseMovement>();
+    EXPECT_EQ(mouse->thorn2.get(), chest.getComponent<ScaleObject>());
+
+    // Running it: the chest is big, so its big form shows and it is locked; the reversed follower
+    // goes small; the mouse's second thorn is the big chest, so it stays where it is.
+    for (int i = 0; i < 30; ++i) s.game->frame();
+    EXPECT_TRUE(s.find("Chest/Open").activeSelf());
+    EXPECT_FALSE(s.find("Chest/Closed").activeSelf());
+    EXPECT_TRUE(chest.getComponent<ScaleObject>()->cantScale);
+    EXPECT_TRUE(s.find("Flowers").activeSelf());
+    EXPECT_FALSE(s.find("Snow").activeSelf());
+    EXPECT_EQ(s.find("Follower").getComponent<ScaleObject>()->GetSize(), 0);
+    EXPECT_TRUE(chest.getComponent<ScaleObject>()->insideObject);
+    EXPECT_FALSE(mouse->moving);
+}
+
+TEST(BlocksLevelData, TheFormOperationsAreCalledByName) {
+    BlocksScene s;
+    ASSERT_TRUE(s.game->loadSceneNow("Blocks"));
+    s.game->frame();
+    auto* change = s.find("Chest").getComponent<ObjectChangeWithSize>();
+    const OperationInfo* op = change->type().operation("ChangeForm3");
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->arg, ArgKind::Object);
+    GameObject& closed = s.find("Chest/Closed");
+    op->call(*change, OpArg(closed.ref()));
+    EXPECT_EQ(change->form3.get(), &closed);
+    for (const char* name : {"ChangeForm1", "ChangeForm2", "ObjectHasInside"})
+        EXPECT_NE(change->type().operation(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace ts
