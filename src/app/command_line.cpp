@@ -23,7 +23,8 @@ const char* usageText() {
            "  --frames N         stop after N frames\n"
            "  --script FILE      play a scenario script and check it\n"
            "  --screenshot FILE  render --frames N frames, save a PNG and exit\n"
-           "  --record FILE      write what the player does as a replayable script\n"
+           "  --record FILE      play in a window and write what the player does as a replayable\n"
+           "                     script (while recording every frame is 1/60 s of game time)\n"
            "  --check            validate every scene and template and exit\n"
            "  --help             this text\n"
            "  --version          the game's version\n";
@@ -84,6 +85,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    // A recording is of a player at the window: there is nothing to record without one, or while
+    // a script or a screenshot drives the game.
+    if (cl.record && (cl.headless || cl.script || cl.screenshot)) {
+        error = std::string("--record plays in a window and records the player: it cannot be used with ") +
+                (cl.headless ? "--headless" : cl.script ? "--script" : "--screenshot");
+        return std::nullopt;
     }
     return cl;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/driver/run_script.h"
+#include "app/record_session.h"
 #include "app/window_main.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
@@ -32,6 +33,8 @@ std::shared_ptr<PrefsStore> openPrefs(const CommandLine& cl, Log& log) {
 int runGame(const CommandLine& cl, const std::string& dataDir) {
     // A scenario script; a window passes its host (drawing each frame, screenshots) as a third argument.
     if (cl.script) return cl.headless ? runScriptCommand(cl, dataDir) : runScriptInWindow(cl, dataDir);
+    // A session in a window written as a script (never headless: the command line refuses that).
+    if (cl.record) return runRecordCommand(cl, dataDir);
     // Without --headless the game opens its window; a screenshot needs one too.
     if (!cl.headless || cl.screenshot) return runWindowed(cl, dataDir);
     auto log = std::make_shared<Log>();

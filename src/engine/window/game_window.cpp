@@ -11,6 +11,7 @@
 #include "engine/gl/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/window/audio_device.h"
+#include "engine/window/input_listener.h"
 
 namespace ts {
 
@@ -30,9 +31,14 @@ GameWindow::~GameWindow() {
     window_.reset();
 }
 
+void GameWindow::setInputListener(InputListener* listener) {
+    listener_ = listener;
+    window_->setInputListener(listener);
+}
+
 void GameWindow::attach(Game& game, bool sound) {
     renderer_->forgetAssets();
-    game.input().setScreenSize(glm::vec2(window_->drawableSize()));
+    ListenedInput(game.input(), listener_).setScreenSize(glm::vec2(window_->drawableSize()));
     if (!sound) return;
     AudioSystem* audio = game.system<AudioSystem>();
     if (!audio) return;
@@ -63,7 +69,7 @@ void GameWindow::setPaused(Game& game, bool paused) {
     paused_ = paused;
     if (AudioSystem* audio = game.system<AudioSystem>()) audio->setPaused(paused);
     if (audio_) audio_->setPaused(paused);
-    if (paused) game.input().releaseAll();
+    if (paused) ListenedInput(game.input(), listener_).releaseAll();
 }
 
 bool GameWindow::pump(Game& game, bool feedInput) {
@@ -74,8 +80,11 @@ bool GameWindow::pump(Game& game, bool feedInput) {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT) {
+            // Nothing reaches the game's input, so nothing reaches its listener either.
             Input saved = game.input();
+            window_->setInputListener(nullptr);
             window_->handleEvent(e, game);
+            window_->setInputListener(listener_);
             game.input() = saved;
         }
     }
@@ -114,14 +123,20 @@ void GameWindow::run(Game& game, long maxFrames) {
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a debugger, a slow load) does not turn into one huge step of game time.
-        const float dt = static_cast<float>(std::min(static_cast<double>(now - last) * tick, 0.1));
+        const float measured = static_cast<float>(std::min(static_cast<double>(now - last) * tick, 0.1));
+        const float dt = fixedFrameTime > 0.0f ? fixedFrameTime : std::max(measured, 1e-4f);
         last = now;
-        game.frame(std::max(dt, 1e-4f));
+        game.frame(dt);
+        if (listener_) listener_->frameDone(dt);
         draw(game);
         ++frame;
-        if (!window_->vsync() && frameCap > 0) {
+        // Fixed frames keep to their length in real time; otherwise the cap stands in for vsync.
+        double frameLength = 0.0;
+        if (fixedFrameTime > 0.0f) frameLength = fixedFrameTime;
+        else if (!window_->vsync() && frameCap > 0) frameLength = 1.0 / frameCap;
+        if (frameLength > 0.0) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
-            const double wait = 1.0 / frameCap - spent;
+            const double wait = frameLength - spent;
             if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }

@@ -15,6 +15,7 @@ namespace ts {
 class AudioDevice;
 class Game;
 class GlRenderer;
+class InputListener;
 class Mixer;
 
 class GameWindow {
@@ -45,6 +46,14 @@ public:
 
     // Frames per second when vsync is off or not offered.
     int frameCap = 120;
+    // Above zero: run() advances the game by exactly this much each frame, whatever the clock says,
+    // and paces the loop to it in real time. A recorded session uses it so that it replays exactly.
+    float fixedFrameTime = 0.0f;
+
+    // Hears every input the window feeds the game (the player's events, resizes, letting go of
+    // everything when minimised or unfocused) and, from run(), the end of every frame with its
+    // length. None: nobody listens. It must stay alive while it is set.
+    void setInputListener(InputListener* listener);
 
     Window& window() { return *window_; }
     GlRenderer& renderer() { return *renderer_; }
@@ -57,6 +66,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::shared_ptr<Mixer> mixer_;
     std::unique_ptr<AudioDevice> audio_;
+    InputListener* listener_ = nullptr;
     bool paused_ = false;
 };
 

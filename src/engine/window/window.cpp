@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/game.h"
+#include "engine/window/input_listener.h"
 #include "engine/window/sdl_keys.h"
 
 namespace ts {
@@ -89,12 +90,12 @@ bool Window::pollEvents(Game& game) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!handleEvent(e, game)) open = false;
-    game.input().setScreenSize(glm::vec2(drawableSize()));
+    ListenedInput(game.input(), listener_).setScreenSize(glm::vec2(drawableSize()));
     return open;
 }
 
 bool Window::handleEvent(const SDL_Event& e, Game& game) {
-    Input& input = game.input();
+    ListenedInput input(game.input(), listener_);
     switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_KEYDOWN:

@@ -15,6 +15,7 @@ union SDL_Event;
 namespace ts {
 
 class Game;
+class InputListener;
 struct CursorState;
 
 struct WindowOptions {
@@ -53,6 +54,11 @@ public:
     void applyCursor(const CursorState& cursor);
     SDL_Window* sdl() const { return window_; }
 
+    // Hears every input the events feed to the game (none: nobody listens). It must stay alive while
+    // it is set.
+    void setInputListener(InputListener* listener) { listener_ = listener; }
+    InputListener* inputListener() const { return listener_; }
+
 private:
     Window() = default;
     glm::vec2 toDrawable(glm::vec2 windowPoint) const;
@@ -64,6 +70,7 @@ private:
     bool videoStarted_ = false;
     std::int64_t finger_ = -1;  // the finger that acts as the primary pointer
     int cursorShown_ = -1;
+    InputListener* listener_ = nullptr;
 };
 
 }  // namespace ts
