@@ -10,6 +10,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "interaction/world_rotation.h"
 
 namespace ts {
 
@@ -412,7 +413,7 @@ void SaveGame::Update() {
         Pos1 = in.pointer().x;
         if (pos != Pos1) {
             angle = (Pos1 - pos) * 0.1f;
-            callOperation(findComponentNamed(world(), "rotateWorld"), "Move", OpArg(angle));
+            if (rotateWorld* w = rotateWorld::Instance(game())) w->Move(angle);
             pos = Pos1;
         }
     }

@@ -237,7 +237,13 @@ void ScaleObject::OnPointerDrag() {
 
 void ScaleObject::OnPointerUp() {
     game().cursor().visible = true;
-    if (isStaticObject || cantSelect) return;
+    if (isStaticObject || cantSelect) {
+        // A puzzle may lock the object while the player still holds it; the hold must end anyway, or
+        // the manager would think something is held for the rest of the level and nothing else could
+        // be picked up or resized.
+        if (pickedUp) releaseHold();
+        return;
+    }
     if (otherPutDownLayer == 0 && !keepLayerObject) setLayers(kPlacedLayer);
     else if (otherPutDownLayer > 0) setLayers(otherPutDownLayer);
     if (GameObject* keep = keepLayerObject.get()) keep->setLayer(keepLayer);
@@ -248,6 +254,10 @@ void ScaleObject::OnPointerUp() {
     if (GameObject* marker = marker_.get())
         if (auto* tc = marker->getComponent<TargetCirkle>()) tc->falseFollowMouse();
     showCursor(cursorImage_.get());
+    releaseHold();
+}
+
+void ScaleObject::releaseHold() {
     if (GameManagerWorld* m = manager_.get()) {
         m->ResetActiveObject();
         m->NoObjectPickedUp();

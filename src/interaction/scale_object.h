@@ -103,6 +103,7 @@ private:
     void rotationGuard();
     void showCursor(const Texture* image);
     void setLayers(int layer);
+    void releaseHold();
 
     Ref<GameManagerWorld> manager_;
     Ref<Rigidbody> body_;

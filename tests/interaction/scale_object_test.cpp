@@ -331,6 +331,25 @@ TEST(ScaleObject, DragAndPutDownWithLayers) {
     }
 }
 
+TEST(ScaleObject, AnObjectLockedWhileHeldStillEndsTheHold) {
+    Table t;
+    t.frames(30);
+    Input& in = t.game->input();
+    in.feedPointer(t.screenPointOf(t.cubeObject->transform().position()));
+    t.frames(2);
+    in.feedButton(PointerButton::Primary, true);
+    t.frames(3);
+    ASSERT_TRUE(t.manager->HasPickedUp());
+    t.cube->CantSelectSet();  // a puzzle accepts it mid-drag
+    t.cube->CanNotPickUpSet();
+    in.feedButton(PointerButton::Primary, false);
+    t.frames(1);
+    EXPECT_FALSE(t.manager->HasPickedUp());
+    EXPECT_EQ(t.manager->GetActiveObject(), nullptr);
+    EXPECT_FALSE(t.cube->isPickedUp());
+    EXPECT_TRUE(t.game->cursor().visible);
+}
+
 TEST(ScaleObject, StaticObjectsAreNotPickedUp) {
     Table t;
     t.cube->CanNotPickUpSet();
