@@ -84,7 +84,7 @@ case "$cmd" in
             # The graphics driver is unloaded before the leak check runs, so what it keeps can be
             # neither symbolised nor suppressed: the window and rendering tests run with every
             # address and undefined-behaviour check but without the leak check.
-            gl_tests='^(Rendering|WindowInput)\.'
+            gl_tests='^(Rendering|WindowInput|WindowRecording)\.'
             run_suite asan -E "$gl_tests"
             ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" run_suite asan -R "$gl_tests"
         fi

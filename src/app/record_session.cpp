@@ -84,6 +84,9 @@ int recordSession(GameWindow& window, std::ostream& out, const RecordOptions& op
         log->openFile(options.prefsPath.parent_path() / "trisize.log");
         prefs = std::make_shared<PrefsStore>(*log, options.prefsPath);
     }
+    // Taken before the game wakes: what its components write while the scene loads is the replay's
+    // to write again, not a part of the save it starts from.
+    auto savedAtStart = contentsOf(*prefs);
 
     // As `boot` starts a game: a new game, the screen, the scene loaded at once, then frames.
     GameOptions go;
@@ -103,7 +106,7 @@ int recordSession(GameWindow& window, std::ostream& out, const RecordOptions& op
             return 1;
         }
         script::InputRecorder recorder(
-            out, {options.seed, options.scene, game.input().screenSize(), contentsOf(game.prefs())});
+            out, {options.seed, options.scene, game.input().screenSize(), std::move(savedAtStart)});
         RecordingListener listener(recorder, game, hooks);
         {
             RecordingWindow recording(window, listener);

@@ -16,15 +16,34 @@
 #include <sstream>
 #include <vector>
 
+#include "app/driver/driver.h"
 #include "app/driver/dump.h"
 #include "app/driver/screen_point.h"
 #include "app/record_session.h"
 #include "core/game_manager_world.h"
 #include "engine/core/game.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/window/game_window.h"
 #include "engine/window/input_listener.h"
+
+namespace ts::test {
+namespace {
+// Counts the game's starts in the save as it wakes, as a game that keeps "times played" would.
+class RecordWakeCounter : public Component {
+public:
+    int wakes = 0;
+    static void describe(TypeBuilder<RecordWakeCounter>& t) { t.state("wakes", &RecordWakeCounter::wakes); }
+    void Awake() override {
+        wakes = game().prefs().getInt("wakes") + 1;
+        game().prefs().setInt("wakes", wakes);
+    }
+};
+}  // namespace
+}  // namespace ts::test
+
+TS_COMPONENT(ts::test::RecordWakeCounter)
 
 namespace ts {
 namespace {
@@ -304,6 +323,39 @@ TEST_F(WindowRecording, ARecordedSessionReplaysHeadlessToTheStateItEndedIn) {
                   "--headless --script " + shellQuoted(script) + " --data " + shellQuoted(kData), out, err);
     ASSERT_EQ(code, 0) << out << err << "\nthe recording:\n" << text;
     EXPECT_EQ(out, liveDump + "\n3 passed, 0 failed\n") << err;
+}
+
+TEST_F(WindowRecording, TheScriptStartsFromTheSaveAsItWasBeforeTheGameWoke) {
+    const fs::path prefsPath = folder.path() / "prefs.db";
+    {
+        Log log;
+        log.setEchoToStderr(false);
+        PrefsStore store(log, prefsPath);
+        store.setInt("wakes", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    RecordOptions options;
+    options.dataDir = std::string(TRISIZE_TEST_DIR) + "/data/record_wake";
+    options.prefsPath = prefsPath;
+    options.maxFrames = 5;
+    RecordHooks hooks;
+    std::string liveDump;
+    hooks.sessionEnded = [&](Game& game) { liveDump = script::formatDump(script::dumpScene(game)); };
+    std::ostringstream recording;
+    ASSERT_EQ(recordSession(*window, recording, options, hooks), 0);
+    const std::string text = recording.str();
+    EXPECT_NE(text.find("\nprefs set \"wakes\" 1\n"), std::string::npos) << text;
+    EXPECT_NE(liveDump.find("\"wakes\": 2"), std::string::npos) << liveDump;
+
+    // Played back in-process, where the counting component is registered.
+    std::ostringstream out;
+    script::DriverOptions o;
+    o.dataDir = options.dataDir;
+    o.scriptName = "recording";
+    script::ScriptDriver replay(o, out);
+    const script::ScriptResult r = replay.runText(text + "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << out.str();
+    EXPECT_EQ(out.str(), liveDump + "\n0 passed, 0 failed\n");
 }
 
 TEST_F(WindowRecording, TheCommandRecordsASessionThatReplays) {
