@@ -22,6 +22,7 @@ struct Fixture {
         log->setEchoToStderr(false);
         prefs = std::make_shared<PrefsStore>(*log);
         for (auto [key, value] : stored) prefs->setInt(key, value);
+        prefs->flush();  // a saved game, as a player's store holds it
         GameOptions o;
         o.loadProject = false;
         o.log = log;
@@ -208,6 +209,93 @@ TEST(GameManager, MusicReadsTheStoreOnEveryQuery) {
     EXPECT_EQ(f.manager->music, 1);
     f.manager->Set_Music(0);
     EXPECT_TRUE(f.manager->Music());
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// The scene a load asked for (this bare project has no scenes, so the request is refused and logged).
+bool askedToLoad(Fixture& f, unsigned long since, const std::string& scene) {
+    return f.log->containsSince(since, "cannot load scene \"" + scene + "\"");
+}
+
+TEST(SceneFlow, DemoBuildWritesNothingAndTakesItsOwnWay) {
+    Fixture f({{"levelvalue", 2}});
+    f.manager->demoBuild = true;
+    f.controller->levelNumber = 5;
+    f.controller->demoLevelName = "DemoNext";
+    unsigned long since = f.log->nextSerial();
+    f.controller->NextLevel();
+    EXPECT_EQ(f.manager->completedLevelCounter, 2);
+    EXPECT_FALSE(f.prefs->hasPendingChanges());
+    EXPECT_TRUE(askedToLoad(f, since, "DemoNext"));
+    since = f.log->nextSerial();
+    f.controller->BackToMenu();
+    EXPECT_FALSE(f.prefs->hasPendingChanges());
+    EXPECT_TRUE(askedToLoad(f, since, "Main Menu"));
+    since = f.log->nextSerial();
+    f.controller->StartSecretLevel();
+    EXPECT_TRUE(askedToLoad(f, since, "Secret1"));
+    EXPECT_TRUE(f.manager->secretLevels);
+    EXPECT_EQ(f.manager->secrets, (std::vector<int>{3}));
+}
+
+TEST(SceneFlow, NextLevelRaisesSavesAndFlushesEvenBelowTheCounter) {
+    struct Case {
+        int counter, levelNumber, after;
+        bool golf, last;
+        const char* next;
+    } cases[] = {
+        {0, 1, 1, false, false, "LevelSelect"},
+        {4, 3, 4, false, false, "LevelSelect"},
+        {4, 7, 7, false, true, "End of Game"},
+        {0, 2, 0, true, false, "LevelSelect"},
+    };
+    for (const Case& c : cases) {
+        Fixture f({{"levelvalue", c.counter}});
+        f.controller->levelNumber = c.levelNumber;
+        f.controller->isGolfLevel = c.golf;
+        f.controller->LastLevel = c.last;
+        const unsigned long since = f.log->nextSerial();
+        f.controller->NextLevel();
+        EXPECT_EQ(f.manager->completedLevelCounter, c.after);
+        EXPECT_EQ(f.prefs->getInt("levelvalue"), c.after);
+        EXPECT_EQ(f.prefs->getInt("GolfValue"), c.golf ? c.levelNumber : 0);
+        EXPECT_EQ(f.manager->golfLevels, c.golf);
+        EXPECT_FALSE(f.prefs->hasPendingChanges());
+        EXPECT_TRUE(askedToLoad(f, since, c.next)) << c.next;
+    }
+}
+
+TEST(SceneFlow, KeysAndButtonsOfTheMenu) {
+    Fixture f;
+    f.controller->Set_Move(2);
+    EXPECT_EQ(f.controller->click, Click::Large);
+    f.controller->Set_Move(4);  // the "not" mode cannot be chosen
+    EXPECT_EQ(f.controller->click, Click::Large);
+    f.controller->Set_Move(-1);
+    EXPECT_EQ(f.controller->click, Click::Large);
+    // Escape does nothing on the main menu.
+    GameObject& menu = f.game->world().createObject("Menu", &f.controller->transform());
+    f.controller->inGameMenu = menu.ref();
+    menu.setActive(false);
+    f.controller->isMainMenu = true;
+    f.controller->Escape();
+    EXPECT_FALSE(menu.activeSelf());
+    f.controller->isMainMenu = false;
+    f.controller->Escape();
+    EXPECT_TRUE(menu.activeSelf());
+    EXPECT_TRUE(f.controller->inGameMenuActive);
+    // R does nothing while the menu is open.
+    f.controller->Restart();
+    EXPECT_FALSE(f.animator().GetBool("Reset"));
+    f.controller->Escape();
+    EXPECT_FALSE(menu.activeSelf());
+    f.controller->Restart();
+    EXPECT_TRUE(f.animator().GetBool("Reset"));
 }
 
 }  // namespace

@@ -272,6 +272,14 @@ TEST(ScaleObject, GrowingIntoAnotherObjectFallsBackToSmall) {
     EXPECT_EQ(t.cube->size, 0);
 }
 
+TEST(ScaleObject, TouchingTheGroundClearsTheOverlap) {
+    Table t;
+    t.frames(60);  // resting on the ground
+    t.cube->collision = true;
+    t.frames(3);
+    EXPECT_FALSE(t.cube->collision);
+}
+
 TEST(ScaleObject, DragAndPutDownWithLayers) {
     struct Case {
         const char* name;
