@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <climits>
@@ -418,6 +419,16 @@ TEST_F(PrefsStoreTest, KillAtAnyMomentNeverLosesAFlushNorDamagesTheStore) {
             runWriter(path_, fds[1]);
         }
         close(fds[1]);
+        if (kill % 2 == 0) {
+            // Every other life first waits for one finished flush (on a busy machine the first one can
+            // take longer than the longest delay), so that later flushes are cut at random moments too.
+            pollfd pfd{fds[0], POLLIN, 0};
+            if (poll(&pfd, 1, 5000) == 1) {
+                int round = 0;
+                if (read(fds[0], &round, sizeof round) == sizeof round)
+                    highestReported = std::max(highestReported, round);
+            }
+        }
         usleep(static_cast<useconds_t>(delayMicros(random)));
         ::kill(child, SIGKILL);
         int round = 0;
