@@ -22,6 +22,14 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 float maxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
+// Boxes and hulls carry their faces, so that where two of them meet Bullet clips face against face
+// and puts a whole patch of contacts (up to four) into the pair at once. Without them it finds one
+// point per step by GJK: a box that lands on a hull tips over the first corner it meets, and when game
+// code turns it by its transform at the same time (the hover wiggle of a scalable object), the turn
+// that would have stood it up is overwritten and it sinks through the ground. Resting faces also meet
+// without the hull's rounding margin, so a unit cube rests at 0.5, as on a box.
+void withFaces(btPolyhedralConvexShape& shape) { shape.initializePolyhedralFeatures(); }
+
 // The capsule's radius and full height in world units.
 glm::vec2 capsuleDims(const ShapeDesc& d, const glm::vec3& scale) {
     const int axis = std::clamp(d.axis, 0, 2);
@@ -48,7 +56,9 @@ BuiltShape buildShape(const ShapeDesc& d, const glm::vec3& scale, ColliderMeshCa
     switch (d.kind) {
         case ShapeDesc::Kind::Box: {
             const glm::vec3 half = glm::max(d.size * scale * 0.5f, glm::vec3(kMinExtent));
-            out.shape = std::make_unique<btBoxShape>(toBt(half));
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            withFaces(*box);
+            out.shape = std::move(box);
             out.volume = 8.0f * half.x * half.y * half.z;
             break;
         }
@@ -77,6 +87,7 @@ BuiltShape buildShape(const ShapeDesc& d, const glm::vec3& scale, ColliderMeshCa
             hull->setLocalScaling(toBt(glm::max(scale, glm::vec3(kMinExtent))));
             hull->setMargin(kHullMargin);
             hull->recalcLocalAabb();
+            withFaces(*hull);  // after the scaling: the faces are those of the scaled points
             const Aabb box = colliderMeshBounds(d.mesh);
             const glm::vec3 extent = glm::max(box.size() * scale, glm::vec3(kMinExtent));
             out.volume = extent.x * extent.y * extent.z;
