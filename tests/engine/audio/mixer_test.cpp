@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "audio_test_support.h"
@@ -129,7 +130,12 @@ TEST(MixerTest, GameThreadAndDeviceThreadMayRunAtOnce) {
     std::atomic<bool> done{false};
     std::thread device([&] {
         std::vector<float> out(2 * 256);
-        while (!done) m->mix(out.data(), 256, 22050);
+        // A device asks for the next buffer when the last one has played; a loop with no pause at all
+        // would only measure how unfair a mutex may be to the other thread.
+        while (!done) {
+            m->mix(out.data(), 256, 22050);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
     });
     for (VoiceId id = 1; id <= 5000; ++id) {
         m->start(voice(id, *clip, 0.5f, id % 3 == 0));
