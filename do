@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-noto-cjk)
+          libbenchmark-dev fonts-noto-cjk fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
 
 jobs() {
