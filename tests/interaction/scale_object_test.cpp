@@ -3,114 +3,36 @@
 // stops a resize where it is.
 #include <gtest/gtest.h>
 
-#include "core/game_manager_world.h"
-#include "core/save_game.h"
-#include "engine/anim/animator.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/camera.h"
-#include "engine/core/game.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/prefs_store.h"
+#include "interaction/diorama_fixture.h"
 #include "interaction/scale_object.h"
 
 namespace ts {
 namespace {
 
-// A practice table: camera, ground, landing marker, manager, canvas and one cube.
-struct Table {
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-    std::unique_ptr<Game> game;
-    GameManagerWorld* manager = nullptr;
-    SaveGame* controller = nullptr;
+// A practice table: the shared diorama with one cube and the five sounds of the rules.
+struct Table : test::Diorama {
     ScaleObject* cube = nullptr;
     GameObject* cubeObject = nullptr;
-    const AudioClip* grow = nullptr;
-    const AudioClip* shrink = nullptr;
-    const AudioClip* error = nullptr;
-    const AudioClip* pickUp = nullptr;
-    const AudioClip* putDown = nullptr;
+    const AudioClip* grow = clip("grow");
+    const AudioClip* shrink = clip("shrink");
+    const AudioClip* error = clip("error");
+    const AudioClip* pickUp = clip("pickup");
+    const AudioClip* putDown = clip("putdown");
 
     explicit Table(const std::string& cubeName = "Cube") {
-        log->setEchoToStderr(false);
-        GameOptions o;
-        o.dataDir = std::string(TRISIZE_TEST_DIR) + "/data/core";
-        o.log = log;
-        game = std::make_unique<Game>(o);
-        game->loadSceneNow("Plain");  // an empty scene, so that the scene has a name
-        World& w = game->world();
-        auto clip = [&](const char* name) {
-            return game->assets().add<AudioClip>(name, AudioClip::fromSamples(std::vector<float>(2205, 0.1f), 1, 22050));
-        };
-        grow = clip("grow");
-        shrink = clip("shrink");
-        error = clip("error");
-        pickUp = clip("pickup");
-        putDown = clip("putdown");
-
-        GameObject& cam = *w.find("Main Camera");  // the scene's own camera
-        cam.transform().setPosition({0, 10, -10});
-        cam.transform().setEulerAngles({45, 0, 0});
-
-        GameObject& ground = w.createObject("Ground");
-        ground.setTag("Ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>().size = {40, 1, 40};
-
-        w.createObject("Objects");
-        GameObject& rest = w.createObject("RestPoint");
-        rest.setTag("RestPoint");
-        rest.transform().setPosition({0, -20, 0});
-        GameObject& marker = w.createObject("TargetCirkle");
-        marker.setTag("TargetCirkle");
-        marker.addComponent<TargetCirkle>();
-
-        GameObject& gm = w.createObject("GameManager");
-        gm.setTag("GameManager");
-        gm.addComponent<AudioSource>();
-        manager = &gm.addComponent<GameManagerWorld>();
-        GameObject& canvas = w.createObject("Canvas");
-        canvas.setTag("Canvas");
-        canvas.addComponent<AudioSource>();
-        controller = &canvas.addComponent<SaveGame>();
-
         cubeObject = &makeCube(cubeName, {0, 0.5f, 0});
         cube = cubeObject->getComponent<ScaleObject>();
+        cube->growSound = grow;
+        cube->shrinkSound = shrink;
+        cube->errorMaxSound = error;
+        cube->pickUpSound = pickUp;
+        cube->putDownSound = putDown;
         game->frame();
     }
 
-    GameObject& makeCube(const std::string& name, glm::vec3 at) {
-        World& w = game->world();
-        // Inactive while it is put together, so that its Awake sees every part.
-        GameObject& c = w.createObject(name);
-        c.setActive(false);
-        c.setTag("Object");
-        c.transform().setPosition(at);
-        c.addComponent<Rigidbody>();
-        c.addComponent<AudioSource>();
-        GameObject& body = w.createObject("Body", &c.transform());
-        body.setTag("Object");
-        body.addComponent<BoxCollider>();
-        ScaleObject& s = c.addComponent<ScaleObject>();
-        s.objectSmallSize = 0.5f;
-        s.objectNormalSize = 1.0f;
-        s.objectBigSize = 2.0f;
-        s.hitLayers = LayerMask::of({0});
-        s.growSound = grow;
-        s.shrinkSound = shrink;
-        s.errorMaxSound = error;
-        s.pickUpSound = pickUp;
-        s.putDownSound = putDown;
-        c.setActive(true);
-        return c;
-    }
-
-    AudioSystem& audio() { return *game->system<AudioSystem>(); }
-    unsigned long mark() { return audio().nextPlaySerial(); }
-    bool played(unsigned long since, const AudioClip* c) { return audio().playedSince(since, c->path); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) game->frame();
-    }
+    unsigned long mark() { return soundMark(); }
     // A press of the primary button somewhere, in the given click mode.
     void click(Click mode) {
         controller->click = mode;
@@ -118,10 +40,6 @@ struct Table {
         game->frame();
         game->input().feedButton(PointerButton::Primary, false);
         game->frame();
-    }
-    glm::vec2 screenPointOf(const glm::vec3& world) {
-        Camera* cam = Camera::main(game->world());
-        return glm::vec2(cam->worldToScreenPoint(world, game->input().screenSize()));
     }
 };
 
