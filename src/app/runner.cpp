@@ -23,12 +23,19 @@ std::string defaultDataDir(const char* argv0) {
     return "data";
 }
 
-namespace {
-std::shared_ptr<PrefsStore> openPrefs(const CommandLine& cl, Log& log) {
-    const std::filesystem::path path = cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
-    return std::make_shared<PrefsStore>(log, path);
+GameOptions playerGameOptions(const CommandLine& cl, const std::string& dataDir, bool headless) {
+    auto log = std::make_shared<Log>();
+    GameOptions options;
+    options.dataDir = dataDir;
+    options.headless = headless;
+    options.seed = cl.seed.value_or(0);
+    options.log = log;
+    const std::filesystem::path prefsPath =
+        cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
+    log->openFile(prefsPath.parent_path() / "trisize.log");
+    options.prefs = std::make_shared<PrefsStore>(*log, prefsPath);
+    return options;
 }
-}  // namespace
 
 int runGame(const CommandLine& cl, const std::string& dataDir) {
     // A scenario script; a window passes its host (drawing each frame, screenshots) as a third argument.
@@ -37,17 +44,7 @@ int runGame(const CommandLine& cl, const std::string& dataDir) {
     if (cl.record) return runRecordCommand(cl, dataDir);
     // Without --headless the game opens its window; a screenshot needs one too.
     if (!cl.headless || cl.screenshot) return runWindowed(cl, dataDir);
-    auto log = std::make_shared<Log>();
-    GameOptions options;
-    options.dataDir = dataDir;
-    options.headless = true;
-    options.seed = cl.seed.value_or(0);
-    options.log = log;
-    const std::filesystem::path prefsPath =
-        cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
-    log->openFile(prefsPath.parent_path() / "trisize.log");
-    options.prefs = openPrefs(cl, *log);
-    Game game(options);
+    Game game(playerGameOptions(cl, dataDir, true));
     const std::string scene = cl.scene.value_or(game.project().startScene);
     if (!game.loadSceneNow(scene)) {
         std::fprintf(stderr, "trisize: cannot start in scene \"%s\"\n", scene.c_str());

@@ -5,6 +5,7 @@
 
 #include "app/driver/driver.h"
 #include "app/driver/run_script.h"
+#include "app/runner.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/window/game_window.h"
@@ -12,16 +13,7 @@
 namespace ts {
 
 int runWindowed(const CommandLine& cl, const std::string& dataDir) {
-    auto log = std::make_shared<Log>();
-    GameOptions options;
-    options.dataDir = dataDir;
-    options.headless = false;
-    options.seed = cl.seed.value_or(0);
-    options.log = log;
-    const std::filesystem::path prefsPath =
-        cl.prefsPath ? std::filesystem::path(*cl.prefsPath) : PrefsStore::defaultPath();
-    log->openFile(prefsPath.parent_path() / "trisize.log");
-    options.prefs = std::make_shared<PrefsStore>(*log, prefsPath);
+    const GameOptions options = playerGameOptions(cl, dataDir, false);
 
     const bool screenshot = cl.screenshot.has_value();
     WindowOptions wo;

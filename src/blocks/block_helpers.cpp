@@ -1,5 +1,6 @@
 #include "blocks/block_helpers.h"
 
+#include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
@@ -66,8 +67,7 @@ void popToScale(Game& game, Transform& transform, const glm::vec3& to, float dur
 void stopTweens(Game& game, Transform& transform) { tweensOf(game).kill(transform); }
 
 Ref<GameManagerWorld> findManager(World& world) {
-    GameObject* holder = world.findWithTag("GameManager");
-    GameManagerWorld* manager = holder ? holder->getComponent<GameManagerWorld>() : nullptr;
+    GameManagerWorld* manager = phrases::managerByTag(world);
     return manager ? manager->refAs<GameManagerWorld>() : Ref<GameManagerWorld>();
 }
 

@@ -1,5 +1,6 @@
 #include "interaction/scale_object.h"
 
+#include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "core/save_game.h"
 #include "engine/core/camera.h"
@@ -162,8 +163,7 @@ void ScaleObject::Size(float id) {
 
 void ScaleObject::Awake() {
     V3 = transform().rotation();
-    if (GameObject* m = world().findWithTag("GameManager"))
-        if (auto* gm = m->getComponent<GameManagerWorld>()) manager_ = gm->refAs<GameManagerWorld>();
+    if (GameManagerWorld* gm = phrases::managerByTag(world())) manager_ = gm->refAs<GameManagerWorld>();
     if (auto* rb = gameObject().getComponent<Rigidbody>()) body_ = rb->refAs<Rigidbody>();
     if (auto* s = gameObject().getComponent<AudioSource>()) source_ = s->refAs<AudioSource>();
     if (GameObject* marker = world().findWithTag("TargetCirkle")) marker_ = marker->ref();
