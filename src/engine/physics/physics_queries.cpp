@@ -136,15 +136,16 @@ void PhysicsWorld::runRay(RayQuery& q) {
     }
 }
 
+namespace {
+bool queryHitsTriggers(QueryTriggers triggers, const Project& project) {
+    return triggers == QueryTriggers::Collide ||
+           (triggers == QueryTriggers::UseProjectDefault && project.queriesHitTriggers);
+}
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float maxDistance, LayerMask mask, QueryTriggers triggers) {
-    RayQuery q;
-    q.origin = origin;
-    q.direction = direction;
-    q.maxDistance = maxDistance;
-    q.mask = mask;
-    q.hitTriggers = triggers == QueryTriggers::Collide ||
-                    (triggers == QueryTriggers::UseProjectDefault && game_->project().queriesHitTriggers);
+    RayQuery q{origin, direction, maxDistance, mask, queryHitsTriggers(triggers, game_->project()), false, {}};
     runRay(q);
     if (q.hits.empty()) return std::nullopt;
     return q.hits.front();
@@ -152,14 +153,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, LayerMask mask, QueryTriggers triggers) {
-    RayQuery q;
-    q.origin = origin;
-    q.direction = direction;
-    q.maxDistance = maxDistance;
-    q.mask = mask;
-    q.hitTriggers = triggers == QueryTriggers::Collide ||
-                    (triggers == QueryTriggers::UseProjectDefault && game_->project().queriesHitTriggers);
-    q.all = true;
+    RayQuery q{origin, direction, maxDistance, mask, queryHitsTriggers(triggers, game_->project()), true, {}};
     runRay(q);
     return std::move(q.hits);
 }
