@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-noto-cjk fonts-dejavu-core)
+          libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
 
 jobs() {
@@ -35,6 +35,10 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The compiler cache keys on paths below the checkout, so two checkouts share their objects.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 
 build() {  # build PRESET [TARGET...]
     local preset=$1
