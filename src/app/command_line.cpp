@@ -125,6 +125,7 @@ int runCheck(const std::string& dataDir) {
             for (const std::string& e : errors) report(e);
         }
     }
+    for (const std::string& line : game.translations().problems()) report(line);
     const std::size_t checked = scenes.size();
     if (problems == 0) std::printf("checked %zu scenes: no problems\n", checked);
     else std::printf("%d problem%s found\n", problems, problems == 1 ? "" : "s");

@@ -155,6 +155,7 @@ void GameManagerWorld::ResetSave() {
 void GameManagerWorld::SetLanguage(int newValue) {
     language = newValue;
     startupDone = true;
+    game().setLanguage(newValue);
     game().prefs().setInt("LanguageSelected", newValue);
     game().prefs().flush();
     if (SaveGame* sg = canvasController()) sg->ButtonBackToMenu();
@@ -183,6 +184,10 @@ void GameManagerWorld::Awake() {
         if (store.getInt(secretKey(k)) == 1) secrets.push_back(2 * k);
     for (int n = 1; n <= kTortoiseKeys; ++n)
         if (store.getInt(tortoiseKey(n)) == 1) tortoises.push_back(n);
+    // The run-time copy of the music switch starts as the saved switch, so that the first press of a
+    // music button switches it the right way; every text shows in the saved language.
+    musicOff = !Music();
+    game().setLanguage(store.getInt("LanguageSelected"));
 }
 
 void GameManagerWorld::Update() {
@@ -191,6 +196,7 @@ void GameManagerWorld::Update() {
     if (stored > 0 && game().sceneName() == "StartUp" && !startupDone) {
         if (SaveGame* sg = canvasController()) {
             language = stored;
+            game().setLanguage(stored);
             sg->BackToMenu();
             startupDone = true;
         }

@@ -6,6 +6,7 @@
 #include "engine/core/scene_loader.h"
 #include "engine/host/host_bridge.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/text.h"
 
 namespace ts {
 
@@ -14,6 +15,9 @@ Game::Game(GameOptions options) : options_(std::move(options)), random_(options_
     if (options_.loadProject) {
         std::vector<std::string> errors;
         project_ = Project::load(options_.dataDir / "project.json", errors);
+        for (const auto& e : errors) log_->error(e);
+        errors.clear();
+        translations_ = Translations::load(options_.dataDir / "translations.json", errors);
         for (const auto& e : errors) log_->error(e);
     }
     time_.setFixedDeltaTime(project_.fixedStep);
@@ -46,6 +50,16 @@ bool Game::beginTemplateLoad(const std::string& name) {
 
 void Game::endTemplateLoad(const std::string& name) { std::erase(templatesLoading_, name); }
 
+void Game::setLanguage(int number) {
+    const std::uint64_t before = translations_.version();
+    translations_.setLanguage(number);
+    if (translations_.version() != before) refreshTexts();
+}
+
+void Game::refreshTexts() {
+    for (Text* t : world_->findComponents<Text>(true)) t->translate();
+}
+
 bool Game::loadScene(std::string_view name) {
     if (!project_.hasScene(name) || !SceneLoader::isSafeName(name)) {
         log_->error("cannot load scene \"" + std::string(name) + "\": it is not a scene of this game");
@@ -63,6 +77,13 @@ std::vector<std::string> Game::checkScene(std::string_view name) {
     }
     SceneLoader loader(*this);
     auto roots = loader.buildFile(options_.dataDir / "scenes" / (std::string(name) + ".json"), errors);
+    // A keyed text whose key the table of translations does not know would show its raw text.
+    if (errors.empty())
+        for (GameObject* root : roots)
+            for (Text* t : root->getComponentsInChildren<Text>(true))
+                if (!t->key.empty() && !translations_.has(t->key))
+                    errors.push_back("scenes/" + std::string(name) + ".json: \"" + t->gameObject().path() +
+                                     "\": text key \"" + t->key + "\" is not in translations.json");
     world_->discardStaged(roots);
     return errors;
 }
@@ -85,6 +106,7 @@ bool Game::loadSceneNow(std::string_view name) {
     world_->unloadScene();
     sceneName_ = std::string(name);
     world_->commitStaged(roots);
+    refreshTexts();
     for (auto& [type, sys] : systems_) sys->sceneLoaded();
     log_->info("scene \"" + sceneName_ + "\" loaded");
     return true;

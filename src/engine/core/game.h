@@ -17,6 +17,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/project.h"
+#include "engine/core/translations.h"
 #include "engine/core/random.h"
 #include "engine/core/system.h"
 #include "engine/core/time.h"
@@ -63,6 +64,13 @@ public:
     const Project& project() const { return project_; }
     Project& project() { return project_; }
     PrefsStore& prefs() { return *prefs_; }
+    // The texts of every language (data/translations.json) and the one shown.
+    const Translations& translations() const { return translations_; }
+    Translations& translations() { return translations_; }
+    // Shows every keyed text of the scene in the language with this number (0: the fallback).
+    void setLanguage(int number);
+    // Gives every keyed text of the scene its wording in the current language again.
+    void refreshTexts();
     HostBridge& host() { return *host_; }
     CursorState& cursor() { return cursor_; }
     const GameOptions& options() const { return options_; }
@@ -117,6 +125,7 @@ private:
     GameOptions options_;
     std::shared_ptr<Log> log_;
     Project project_;
+    Translations translations_;
     Time time_;
     Input input_;
     Random random_;

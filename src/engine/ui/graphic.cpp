@@ -29,11 +29,17 @@ void RawImage::describe(TypeBuilder<RawImage>& t) {
 void Text::describe(TypeBuilder<Text>& t) {
     describeGraphic(t);
     t.field("text", &Text::text)
+        .field("key", &Text::key)
         .field("font", &Text::font)
         .field("size", &Text::size)
         .field("alignment", &Text::alignment)
         .field("bold", &Text::bold);
-    t.op("SetText", &Text::setText);
+    t.op("SetText", &Text::setText).op("SetKey", &Text::setKey);
+}
+
+void Text::translate() {
+    if (key.empty()) return;
+    if (const std::string* wording = game().translations().find(key)) text = *wording;
 }
 
 TS_COMPONENT(Image)

@@ -1,7 +1,8 @@
 #pragma once
 // A text element. The renderer lays the string out inside the element's screen rectangle (wrapping
 // at its width) in the named font at `size` canvas units, scaled with the canvas like everything
-// else.
+// else. A text with a `key` shows that key's wording in the current language (the game's table of
+// translations); `text` then holds what is shown, and level data may keep the English there.
 #include <string>
 
 #include "engine/ui/graphic.h"
@@ -19,6 +20,7 @@ TS_ENUM_NAMES(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLe
 class Text : public Graphic {
 public:
     std::string text;
+    std::string key;   // a key of the table of translations; empty: `text` is shown as it stands
     std::string font;  // a font name the renderer knows; empty: the game's default font
     int size = 32;
     TextAlignment alignment = TextAlignment::MiddleCenter;
@@ -29,6 +31,15 @@ public:
 
     const std::string& getText() const { return text; }
     void setText(std::string value) { text = std::move(value); }
+    // Takes the key's wording in the current language (a key the table does not know keeps `text`).
+    void translate();
+    // Shows another key's wording.
+    void setKey(std::string value) {
+        key = std::move(value);
+        translate();
+    }
+
+    void Awake() override { translate(); }
 };
 
 }  // namespace ts
