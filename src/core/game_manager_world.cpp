@@ -213,8 +213,10 @@ void GameManagerWorld::Update() {
             SaveFoundTumlinCounter();
         }
     }
-    // 4. Enough tortoises grant secret 1, once a run.
-    if (static_cast<int>(tortoises.size()) == neededTortoises && !addedTortoiseLevel) {
+    // 4. Enough tortoises grant secret 1, once a run. At least, not exactly, that many: a player who
+    //    found one more before the grant was ever saved (it is saved with the progress, the tortoises
+    //    are saved at once) would otherwise never have it.
+    if (static_cast<int>(tortoises.size()) >= neededTortoises && !addedTortoiseLevel) {
         secrets.push_back(1);
         addedTortoiseLevel = true;
     }

@@ -137,6 +137,15 @@ TEST(GameManager, TortoisesAreRecordedOnceAndEnoughGrantSecretOneOnce) {
     EXPECT_TRUE(f.manager->addedTortoiseLevel);
 }
 
+TEST(GameManager, MoreTortoisesThanNeededStillGrantSecretOneOnce) {
+    // Two were enough; the player found a third before the grant was saved with the progress.
+    Fixture f({{"tort2", 1}, {"tort5", 1}, {"tort7", 1}});
+    f.manager->neededTortoises = 2;
+    f.game->frame();
+    f.game->frame();
+    EXPECT_EQ(f.manager->secrets, (std::vector<int>{1}));
+}
+
 TEST(GameManager, DeveloperKeyOnlyOutsidePublishAndDemoBuilds) {
     struct Case {
         bool publish, demo, toggles;
