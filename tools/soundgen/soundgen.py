@@ -306,6 +306,25 @@ def chime_unlock():
     return normalise(out, 0.85)
 
 
+def tortoise_found():
+    # A bright little run up of three bells and a sparkle: a tortoise collected.
+    out = silence(1.4)
+    for k, note in enumerate((84, 88, 91)):
+        mix_into(out, fm_bell(midi(note), 1.0, ratio=2.0, index=1.0, decay=4.0, index_decay=5.0), 0.07 * k)
+    mix_into(out, fm_bell(midi(103), 0.8, ratio=3.0, index=0.6, decay=5.0), 0.24, gain=0.3)
+    return normalise(out, 0.85)
+
+
+def stone_rumble():
+    # Stone grinding against stone as a hidden thing rises out of the ground.
+    seconds = 1.6
+    n = samples(seconds)
+    grind = low_pass(white_noise(seconds, 53), lambda i: 260.0 + 140.0 * math.sin(TAU * 7.0 * i / RATE) ** 2)
+    hum = tone(55.0, seconds, glide_to=70.0, harmonics=((1, 1.0), (2, 0.4), (3, 0.15)))
+    env = envelope(n, 0.15, hold=seconds * 0.6, release=seconds * 0.3)
+    return normalise([(2.2 * g + 0.5 * h) * e for g, h, e in zip(grind, hum, env)], 0.8)
+
+
 def gong():
     out = silence(5.0)
     mix_into(out, fm_bell(98.0, 5.0, ratio=1.41, index=4.0, decay=0.8, index_decay=0.9))
@@ -552,6 +571,8 @@ CLIPS = {
     "chime_level_complete": chime_level_complete,
     "chime_unlock": chime_unlock,
     "gong": gong,
+    "tortoise_found": tortoise_found,
+    "stone_rumble": stone_rumble,
     "splash": splash,
     "whoosh": whoosh,
     "ambience_wind": ambience_wind,
