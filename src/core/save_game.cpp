@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager_world.h"
+#include "core/music_and_intro.h"
 #include "core/registry_calls.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game.h"
@@ -310,7 +311,8 @@ void SaveGame::ButtonDisplayHints() {
 }
 
 void SaveGame::ButtonNextTrack() {
-    callOperation(componentNamed(musicPlayer.get(), "MusicPlayer"), "NextTrack");
+    if (GameObject* player = musicPlayer.get())
+        if (auto* music = player->getComponent<MusicPlayer>()) music->NextTrack();
     playClick();
 }
 
