@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises every sound of the game into WAV files (22.05 kHz, mono, 16-bit).
+"""Synthesises every sound of the game into WAV files (22.05 kHz, mono; 16-bit, the long music
+loops as IMA ADPCM, 4 bits a sample, a quarter of the size).
 
 Nothing is recorded or copied: each clip is built here from oscillators, noise, envelopes and
 filters, with a fixed random seed per clip, so running the tool again writes the same files.
@@ -16,6 +17,7 @@ import argparse
 import array
 import math
 import os
+import struct
 import sys
 import wave
 
@@ -482,9 +484,10 @@ def echo(signal, delay_seconds, feedback, loop_length):
     return out
 
 
-def song(key, bpm, bars, progression, melody, drums, seed, pad_gain=0.22, pluck_gain=0.5):
+def song(key, bpm, bars, progression, melody, drums, seed, pad_gain=0.22, pluck_gain=0.5, drum_bars=None):
     """progression: a chord (list of notes) per bar; melody: (beat, note, beats) from the loop start;
-    drums: a pattern of eight eighth notes per bar ("k" kick, "h" hat, "s" shaker, "." rest)."""
+    drums: a pattern of eight eighth notes per bar ("k" kick, "h" hat, "s" shaker, "." rest), played in
+    the bars of `drum_bars` (a range; default every bar)."""
     beat = 60.0 / bpm
     bar = 4 * beat
     length = bars * bar
@@ -498,7 +501,7 @@ def song(key, bpm, bars, progression, melody, drums, seed, pad_gain=0.22, pluck_
     for start, note, beats in melody:
         mix_into(out, pluck(key + note, max(0.6, beats * beat * 1.6)), start * beat, gain=pluck_gain)
     rng = Noise(seed)
-    for b in range(bars):
+    for b in drum_bars if drum_bars is not None else range(bars):
         for step, hit in enumerate(drums):
             at = b * bar + step * beat / 2
             if hit == "k":
@@ -511,13 +514,14 @@ def song(key, bpm, bars, progression, melody, drums, seed, pad_gain=0.22, pluck_
     return normalise(echo(looped, beat * 0.75, 0.28, len(looped)), 0.7)
 
 
-def phrase(pattern, bars_offset=0, beats_per_bar=4):
+def phrase(pattern, bars_offset=0, beats_per_bar=4, transpose=0):
     """Melody notes given as (bar, beat in bar, note, length in beats)."""
-    return [((bars_offset + bar) * beats_per_bar + b, note, length) for bar, b, note, length in pattern]
+    return [((bars_offset + bar) * beats_per_bar + b, note + transpose, length) for bar, b, note, length in pattern]
 
 
 def music_meadow():
-    # C major, bright and easy: I vi IV V, twelve bars at 96 beats a minute (30 s).
+    # C major, bright and easy: I vi IV V at 96 beats a minute, 32 bars (80 s): the pads alone, the
+    # tune and its answer, a quiet middle, the tune an octave lower, the answer again, the pads.
     prog = [[0, 4, 7], [-3, 0, 4], [-7, -3, 0], [-5, -1, 2]]
     motif = [(0, 0, 12, 1), (0, 1, 16, 1), (0, 2, 19, 1.5), (0, 3.5, 17, 0.5),
              (1, 0, 16, 2), (1, 2, 12, 2),
@@ -527,12 +531,13 @@ def music_meadow():
               (1, 0, 12, 2), (1, 2, 16, 2),
               (2, 0, 17, 1), (2, 1, 16, 1), (2, 2, 14, 2),
               (3, 0, 11, 2), (3, 2, 12, 2)]
-    melody = phrase(motif, 0) + phrase(answer, 4) + phrase(motif, 8)
-    return song(60, 96, 12, prog, melody, "k.h.kshs", 201)
+    melody = (phrase(motif, 4) + phrase(answer, 8) + phrase(motif, 12) +
+              phrase(motif, 20, transpose=-12) + phrase(answer, 24))
+    return song(60, 96, 32, prog, melody, "k.h.kshs", 201, drum_bars=range(4, 28))
 
 
 def music_harbour():
-    # G major with a lilt, slower: I iii vi IV I V, twelve bars at 84 beats a minute (34 s).
+    # G major with a lilt, slower: I iii vi IV I V at 84 beats a minute, 30 bars (86 s).
     prog = [[0, 4, 7], [4, 7, 11], [-3, 0, 4], [-7, -3, 0], [0, 4, 7], [-5, -1, 2]]
     line = [(0, 0, 7, 1.5), (0, 1.5, 9, 0.5), (0, 2, 11, 2),
             (1, 0, 11, 1), (1, 1, 14, 1), (1, 2, 12, 2),
@@ -540,19 +545,20 @@ def music_harbour():
             (3, 0, 5, 1), (3, 1, 7, 1), (3, 2, 9, 2),
             (4, 0, 11, 1.5), (4, 1.5, 9, 0.5), (4, 2, 7, 2),
             (5, 0, 2, 2), (5, 2, 6, 2)]
-    melody = phrase(line, 0) + phrase(line, 6)
-    return song(55, 84, 12, prog, melody, "k..hk.sh", 307, pad_gain=0.25)
+    melody = phrase(line, 0) + phrase(line, 6) + phrase(line, 18, transpose=12) + phrase(line, 24)
+    return song(55, 84, 30, prog, melody, "k..hk.sh", 307, pad_gain=0.25, drum_bars=range(0, 24))
 
 
 def music_night():
-    # A minor, slow and soft: i VI III VII, eight bars at 72 beats a minute (27 s), sparse melody.
+    # A minor, slow and soft: i VI III VII at 72 beats a minute, 24 bars (80 s), a sparse melody
+    # that rests for the middle eight bars.
     prog = [[0, 3, 7], [-4, 0, 3], [3, 7, 10], [-2, 2, 5]]
     line = [(0, 0, 12, 3), (1, 0, 15, 1), (1, 1, 14, 1), (1, 2, 12, 2),
             (2, 0, 10, 3), (3, 0, 7, 2), (3, 2, 10, 2),
             (4, 0, 12, 3), (5, 0, 15, 1), (5, 1, 17, 1), (5, 2, 19, 2),
             (6, 0, 17, 2), (6, 2, 15, 2), (7, 0, 14, 4)]
-    melody = phrase(line, 0)
-    return song(57, 72, 8, prog, melody, "k...s...", 409, pad_gain=0.3, pluck_gain=0.4)
+    melody = phrase(line, 0) + phrase(line, 16, transpose=-12)
+    return song(57, 72, 24, prog, melody, "k...s...", 409, pad_gain=0.3, pluck_gain=0.4)
 
 
 # ---- the clip set ---------------------------------------------------------------------------------
@@ -596,6 +602,62 @@ def write_wav(path, signal):
         w.writeframes(pcm.tobytes())
 
 
+ADPCM_STEPS = [
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+    107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
+    876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
+    5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
+    27086, 29794, 32767]
+ADPCM_INDEX_SHIFT = [-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8]
+ADPCM_BLOCK = 1024  # bytes a block: a 4-byte header, then two samples a byte
+
+
+def adpcm_blocks(pcm):
+    """IMA ADPCM of 16-bit samples, block by block; the encoder tracks the decoder exactly."""
+    per_block = (ADPCM_BLOCK - 4) * 2 + 1
+    out = bytearray()
+    index = 0
+    for start in range(0, len(pcm), per_block):
+        block = pcm[start:start + per_block]
+        predictor = block[0]
+        out += int(predictor).to_bytes(2, "little", signed=True) + bytes([index, 0])
+        nibbles = []
+        for sample in block[1:]:
+            step = ADPCM_STEPS[index]
+            diff = sample - predictor
+            nibble = 8 if diff < 0 else 0
+            diff = abs(diff)
+            delta = step >> 3
+            if diff >= step:
+                nibble |= 4
+                diff -= step
+                delta += step
+            if diff >= step >> 1:
+                nibble |= 2
+                diff -= step >> 1
+                delta += step >> 1
+            if diff >= step >> 2:
+                nibble |= 1
+                delta += step >> 2
+            predictor = max(-32768, min(32767, predictor - delta if nibble & 8 else predictor + delta))
+            index = max(0, min(88, index + ADPCM_INDEX_SHIFT[nibble]))
+            nibbles.append(nibble)
+        nibbles += [0] * (2 * (ADPCM_BLOCK - 4) - len(nibbles))  # the last block is padded
+        out += bytes(nibbles[i] | (nibbles[i + 1] << 4) for i in range(0, len(nibbles), 2))
+    return bytes(out), per_block
+
+
+def write_adpcm_wav(path, signal):
+    pcm = [max(-32767, min(32767, int(round(v * 32767.0)))) for v in signal]
+    data, per_block = adpcm_blocks(pcm)
+    fmt = (struct.pack("<HHIIHH", 0x11, 1, RATE, RATE * ADPCM_BLOCK // per_block, ADPCM_BLOCK, 4) +
+           struct.pack("<HH", 2, per_block))
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt +
+            b"fact" + struct.pack("<II", 4, len(pcm)) + b"data" + struct.pack("<I", len(data)) + data)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.normpath(os.path.join(here, "..", "..", "data", "sounds"))
@@ -611,7 +673,10 @@ def main():
     for name in args.only or CLIPS:
         signal = CLIPS[name]()
         path = os.path.join(args.out, name + ".wav")
-        write_wav(path, signal)
+        if name.startswith("music_"):
+            write_adpcm_wav(path, signal)
+        else:
+            write_wav(path, signal)
         print(f"{path}: {len(signal) / RATE:.2f} s")
     return 0
 

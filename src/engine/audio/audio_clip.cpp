@@ -17,6 +17,7 @@ constexpr std::uint32_t kMaxSampleRate = 384000;
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatImaAdpcm = 0x11;  // 4 bits a sample: the long music loops
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
 class Reader {
@@ -51,7 +52,41 @@ struct Format {
     std::uint32_t sampleRate = 0;
     std::uint16_t blockAlign = 0;
     std::uint16_t bits = 0;
+    std::uint16_t samplesPerBlock = 0;  // IMA ADPCM
 };
+
+// IMA ADPCM: each block starts with the first sample and the step index; then two samples a byte,
+// the low nibble first, each a step up or down from the last.
+constexpr int kAdpcmSteps[89] = {
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+    107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
+    876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
+    5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
+    27086, 29794, 32767};
+constexpr int kAdpcmIndexShift[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+
+// Decodes one block of `bytes` bytes (header included) into `out`; returns the samples written.
+std::size_t decodeAdpcmBlock(const std::uint8_t* p, std::size_t bytes, std::size_t maxSamples, float* out) {
+    if (bytes < 4 || maxSamples == 0) return 0;
+    int predictor = static_cast<std::int16_t>(p[0] | (p[1] << 8));
+    int index = std::clamp(static_cast<int>(p[2]), 0, 88);
+    std::size_t n = 0;
+    out[n++] = static_cast<float>(predictor) / 32768.0f;
+    for (std::size_t i = 4; i < bytes && n < maxSamples; ++i) {
+        for (int half = 0; half < 2 && n < maxSamples; ++half) {
+            const int nibble = half == 0 ? (p[i] & 0x0F) : (p[i] >> 4);
+            const int step = kAdpcmSteps[index];
+            int diff = step >> 3;
+            if (nibble & 1) diff += step >> 2;
+            if (nibble & 2) diff += step >> 1;
+            if (nibble & 4) diff += step;
+            predictor = std::clamp(predictor + ((nibble & 8) ? -diff : diff), -32768, 32767);
+            index = std::clamp(index + kAdpcmIndexShift[nibble], 0, 88);
+            out[n++] = static_cast<float>(predictor) / 32768.0f;
+        }
+    }
+    return n;
+}
 
 bool readFormat(const Reader& r, std::size_t body, std::uint32_t size, Format& f, std::string& error) {
     if (size < 16) {
@@ -71,8 +106,8 @@ bool readFormat(const Reader& r, std::size_t body, std::uint32_t size, Format& f
         }
         f.code = r.u16(body + 24);
     }
-    if (f.code != kFormatPcm && f.code != kFormatFloat) {
-        error = "unsupported sample format " + std::to_string(f.code) + " (only PCM and 32-bit float)";
+    if (f.code != kFormatPcm && f.code != kFormatFloat && f.code != kFormatImaAdpcm) {
+        error = "unsupported sample format " + std::to_string(f.code) + " (only PCM, 32-bit float and IMA ADPCM)";
         return false;
     }
     if (f.channels != 1 && f.channels != 2) {
@@ -82,6 +117,24 @@ bool readFormat(const Reader& r, std::size_t body, std::uint32_t size, Format& f
     if (f.sampleRate == 0 || f.sampleRate > kMaxSampleRate) {
         error = "implausible sample rate " + std::to_string(f.sampleRate);
         return false;
+    }
+    if (f.code == kFormatImaAdpcm) {
+        if (f.channels != 1) {
+            error = "IMA ADPCM is supported for mono sound only";
+            return false;
+        }
+        if (f.bits != 4 || f.blockAlign < 5 || size < 20) {
+            error = "a broken IMA ADPCM format (" + std::to_string(f.bits) + " bits, blocks of " +
+                    std::to_string(f.blockAlign) + " bytes)";
+            return false;
+        }
+        f.samplesPerBlock = r.u16(body + 18);
+        if (f.samplesPerBlock == 0 || f.samplesPerBlock > (f.blockAlign - 4u) * 2u + 1u) {
+            error = "IMA ADPCM blocks of " + std::to_string(f.blockAlign) + " bytes cannot hold " +
+                    std::to_string(f.samplesPerBlock) + " samples";
+            return false;
+        }
+        return true;
     }
     const bool bitsOk = f.code == kFormatFloat ? f.bits == 32
                                                : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
@@ -145,6 +198,8 @@ std::unique_ptr<AudioClip> AudioClip::parseWav(std::span<const std::uint8_t> byt
     std::uint64_t dataAt = 0;
     std::uint64_t dataSize = 0;
     bool haveData = false;
+    std::uint64_t factSamples = 0;  // the sample count of a compressed file, when it says
+    bool haveFact = false;
     for (std::uint64_t pos = 12; pos + 8 <= riffEnd;) {
         const std::uint64_t size = r.u32(static_cast<std::size_t>(pos) + 4);
         const std::uint64_t body = pos + 8;
@@ -162,6 +217,9 @@ std::unique_ptr<AudioClip> AudioClip::parseWav(std::span<const std::uint8_t> byt
             if (!readFormat(r, static_cast<std::size_t>(body), static_cast<std::uint32_t>(size), format, error))
                 return nullptr;
             haveFormat = true;
+        } else if (r.tagIs(static_cast<std::size_t>(pos), "fact") && size >= 4) {
+            factSamples = r.u32(static_cast<std::size_t>(body));
+            haveFact = true;
         } else if (r.tagIs(static_cast<std::size_t>(pos), "data") && !haveData) {
             dataAt = body;
             dataSize = size;
@@ -176,6 +234,30 @@ std::unique_ptr<AudioClip> AudioClip::parseWav(std::span<const std::uint8_t> byt
     if (!haveData) {
         error = "no data chunk";
         return nullptr;
+    }
+    if (format.code == kFormatImaAdpcm) {
+        const std::uint64_t fullBlocks = dataSize / format.blockAlign;
+        const std::uint64_t rest = dataSize % format.blockAlign;
+        std::uint64_t total = fullBlocks * format.samplesPerBlock + (rest >= 4 ? (rest - 4) * 2 + 1 : 0);
+        if (haveFact) total = std::min(total, factSamples);
+        if (total == 0) {
+            error = "the data chunk holds no samples";
+            return nullptr;
+        }
+        auto clip = std::make_unique<AudioClip>();
+        clip->sampleRate = static_cast<int>(format.sampleRate);
+        clip->channels = 1;
+        clip->samples.resize(static_cast<std::size_t>(total));
+        std::size_t written = 0;
+        for (std::uint64_t at = 0; at < dataSize && written < clip->samples.size(); at += format.blockAlign) {
+            const std::size_t blockBytes =
+                static_cast<std::size_t>(std::min<std::uint64_t>(format.blockAlign, dataSize - at));
+            const std::size_t room = std::min<std::size_t>(format.samplesPerBlock, clip->samples.size() - written);
+            written += decodeAdpcmBlock(r.at(static_cast<std::size_t>(dataAt + at)), blockBytes, room,
+                                        clip->samples.data() + written);
+        }
+        clip->samples.resize(written);
+        return clip;
     }
     // A trailing partial frame is ignored.
     const std::uint64_t frames = dataSize / format.blockAlign;

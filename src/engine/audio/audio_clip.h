@@ -26,8 +26,8 @@ struct AudioClip : AssetBase {
     }
 
     static std::unique_ptr<AudioClip> loadAsset(const std::filesystem::path& file, std::string& error);
-    // Reads a RIFF WAVE image: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or stereo, at any
-    // rate. Anything else, or a damaged file, gives null and a reason; it never reads out of bounds.
+    // Reads a RIFF WAVE image: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or stereo, or mono
+    // IMA ADPCM (a quarter of the size of 16 bits: the long music loops), at any rate. Anything else, or a damaged file, gives null and a reason; it never reads out of bounds.
     static std::unique_ptr<AudioClip> parseWav(std::span<const std::uint8_t> bytes, std::string& error);
     static std::unique_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int sampleRate);
 };

@@ -40,9 +40,9 @@ const Expected kSounds[] = {
     {"ambience_birds", 8.0, 30.0, true},
     {"ambience_sea", 8.0, 30.0, true},
     {"ambience_night", 8.0, 30.0, true},
-    {"music_meadow", 20.0, 40.0, true},
-    {"music_harbour", 20.0, 40.0, true},
-    {"music_night", 20.0, 40.0, true},
+    {"music_meadow", 60.0, 120.0, true},
+    {"music_harbour", 60.0, 120.0, true},
+    {"music_night", 60.0, 120.0, true},
 };
 
 TEST(SoundSetTest, EveryClipLoadsAndIsFitToPlay) {

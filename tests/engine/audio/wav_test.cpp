@@ -130,6 +130,77 @@ TEST(WavTest, ReadsEveryFormatItSupports) {
     }
 }
 
+// Mono IMA ADPCM: blocks of `align` bytes holding `perBlock` samples, an optional sample count.
+Bytes adpcm(const Bytes& data, std::uint16_t align, std::uint16_t perBlock, std::int64_t fact = -1,
+            std::uint16_t channels = 1, std::uint16_t bits = 4) {
+    Bytes out;
+    putTag(out, "RIFF");
+    put32(out, 0);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 20);
+    put16(out, 0x11);
+    put16(out, channels);
+    put32(out, 22050);
+    put32(out, 22050u * align / perBlock);
+    put16(out, align);
+    put16(out, bits);
+    put16(out, 2);
+    put16(out, perBlock);
+    if (fact >= 0) {
+        putTag(out, "fact");
+        put32(out, 4);
+        put32(out, static_cast<std::uint32_t>(fact));
+    }
+    putTag(out, "data");
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    const auto riff = static_cast<std::uint32_t>(out.size() - 8);
+    std::memcpy(out.data() + 4, &riff, 4);
+    return out;
+}
+
+TEST(WavTest, ReadsImaAdpcmBlockByBlock) {
+    // Block 1: starts at 0 with step 7; nibble 7 steps up by 11 (and the step to 16), nibble 15
+    // down by 30. Block 2 starts afresh at 16384 and holds still (nibble 0).
+    const Bytes data{0x00, 0x00, 0, 0, 0xF7, 0x00, 0x40, 0, 0, 0x00};
+    struct Case {
+        const char* name;
+        std::int64_t fact;
+        std::vector<int> samples;
+    };
+    const Case cases[] = {
+        {"whole blocks", -1, {0, 11, -19, 16384, 16384, 16384}},
+        {"the sample count trims the padded last block", 5, {0, 11, -19, 16384, 16384}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto clip = AudioClip::parseWav(adpcm(data, 5, 3, c.fact), error);
+        ASSERT_NE(clip, nullptr) << error;
+        EXPECT_EQ(clip->channels, 1);
+        ASSERT_EQ(clip->samples.size(), c.samples.size());
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
+            EXPECT_FLOAT_EQ(clip->samples[i], static_cast<float>(c.samples[i]) / 32768.0f) << i;
+    }
+    // A partial last block gives what it holds: here its header sample alone.
+    std::string error;
+    auto partial = AudioClip::parseWav(adpcm({0, 0, 0, 0, 0x77, 0x00, 0x40, 0, 0, 0x00, 0x20, 0}, 8, 9), error);
+    ASSERT_NE(partial, nullptr) << error;
+    EXPECT_EQ(partial->samples.size(), 9u + 1u);
+    // Broken forms say why.
+    const std::pair<Bytes, const char*> bad[] = {
+        {adpcm(data, 5, 3, -1, 2), "mono sound only"},
+        {adpcm(data, 5, 3, -1, 1, 8), "broken IMA ADPCM"},
+        {adpcm(data, 5, 4), "cannot hold 4 samples"},
+        {adpcm({}, 5, 3), "no samples"},
+    };
+    for (const auto& [bytes, reason] : bad) {
+        EXPECT_EQ(AudioClip::parseWav(bytes, error), nullptr) << reason;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
 TEST(WavTest, LengthIsFramesOverRate) {
     std::string error;
     Bytes data(22050 * 2 * 2 / 4);  // a quarter second of 16-bit stereo silence
