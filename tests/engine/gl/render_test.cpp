@@ -14,6 +14,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/window/game_window.h"
 
@@ -216,6 +219,64 @@ TEST_F(Rendering, CullingBatchingTransparencyAndEffects) {
     EXPECT_GT(through.g, 0.3f) << "the ghost should whiten what is behind it";
     const glm::vec3 spark = pic.at(screenOf({-2.5f, 3.0f, -2.0f}, size));
     EXPECT_GT(luminance(spark), 0.9f) << "no particles drawn";
+}
+
+// Chinese and Japanese texts come out as their characters: ink in every text's rectangle, and two
+// different characters give two different pictures (a font without them would draw nothing, or the
+// same empty box for both).
+TEST_F(Rendering, ChineseAndJapaneseTextsShowTheirCharacters) {
+    World& w = game->world();
+    GameObject& canvas = w.createObject("CjkCanvas");
+    canvas.addComponent<Canvas>().sortOrder = 50;
+    auto& paper = w.createObject("Paper", &canvas.transform());
+    auto& paperRect = paper.addComponent<UiRect>();
+    paperRect.anchorMin = {0, 0};
+    paperRect.anchorMax = {1, 1};
+    paperRect.sizeDelta = {0, 0};
+    paper.addComponent<Image>().color = Color(1, 1, 1, 1);
+    struct Line {
+        const char* name;
+        const char* text;
+        glm::vec2 at;
+        glm::vec2 size;
+        int fontSize;
+    };
+    const Line lines[] = {
+        {"Japanese", "言語を選んでください", {0, 300}, {1400, 130}, 90},
+        {"Chinese", "选择语言", {0, 120}, {1400, 130}, 90},
+        {"Sun", "日", {-300, -200}, {240, 240}, 200},
+        {"Eye", "目", {300, -200}, {240, 240}, 200},
+    };
+    for (const Line& l : lines) {
+        GameObject& o = w.createObject(l.name, &canvas.transform());
+        auto& r = o.addComponent<UiRect>();
+        r.anchoredPosition = l.at;
+        r.sizeDelta = l.size;
+        auto& t = o.addComponent<Text>();
+        t.text = l.text;
+        t.size = l.fontSize;
+        t.color = Color(0, 0, 0, 1);
+    }
+    const glm::ivec2 size{1920, 1080};
+    draw(size);  // the first frame rasterises the glyphs into the atlas
+    const Picture pic = draw(size);
+    auto inkOf = [&](const char* name) {
+        const ScreenRect r = w.find(std::string("CjkCanvas/") + name)->getComponent<UiRect>()->screenRect(glm::vec2(size));
+        std::vector<bool> ink;
+        for (float y = r.min.y; y < r.max.y; y += 1.0f)
+            for (float x = r.min.x; x < r.max.x; x += 1.0f) ink.push_back(luminance(pic.at({x, y})) < 0.35f);
+        return ink;
+    };
+    auto count = [](const std::vector<bool>& ink) { return std::count(ink.begin(), ink.end(), true); };
+    const auto japanese = inkOf("Japanese"), chinese = inkOf("Chinese"), sun = inkOf("Sun"), eye = inkOf("Eye");
+    EXPECT_GT(count(japanese), 3000) << "no Japanese characters drawn";
+    EXPECT_GT(count(chinese), 1500) << "no Chinese characters drawn";
+    ASSERT_GT(count(sun), 800);
+    ASSERT_GT(count(eye), 800);
+    ASSERT_EQ(sun.size(), eye.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < sun.size(); ++i) differ += sun[i] != eye[i];
+    EXPECT_GT(differ, 300u) << "two different characters drew the same picture: boxes, not characters";
 }
 
 }  // namespace
