@@ -52,4 +52,13 @@ inline GameManagerWorld* managerByTag(const World& world) {
     return object ? object->getComponent<GameManagerWorld>() : nullptr;
 }
 
+// The manager lookup, keeping both the object tagged "GameManager" and its manager; nothing is
+// changed when there is none.
+inline void lookUpManager(const World& world, Ref<GameObject>& object, Ref<GameManagerWorld>& manager) {
+    GameObject* m = world.findWithTag("GameManager");
+    if (!m) return;
+    object = m->ref();
+    if (auto* gm = m->getComponent<GameManagerWorld>()) manager = gm->refAs<GameManagerWorld>();
+}
+
 }  // namespace ts::phrases

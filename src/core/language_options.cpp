@@ -1,5 +1,6 @@
 #include "core/language_options.h"
 
+#include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "engine/core/game.h"
 #include "engine/ui/button.h"
@@ -15,10 +16,7 @@ void SetLanguageInOptions::describe(TypeBuilder<SetLanguageInOptions>& t) {
 TS_COMPONENT(SetLanguageInOptions)
 
 void SetLanguageInOptions::Start() {
-    if (GameObject* m = world().findWithTag("GameManager")) {
-        managerObject = m->ref();
-        if (auto* gm = m->getComponent<GameManagerWorld>()) manager = gm->refAs<GameManagerWorld>();
-    }
+    phrases::lookUpManager(world(), managerObject, manager);
     if (GameManagerWorld* gm = manager.get(); gm && gm->language == thisLanguage)
         if (auto* button = gameObject().getComponent<Button>()) button->clickable = false;
 }

@@ -12,14 +12,6 @@ using namespace phrases;
 
 namespace {
 
-// The manager lookup: the object tagged "GameManager" and its manager.
-void lookUpManager(World& world, Ref<GameObject>& object, Ref<GameManagerWorld>& manager) {
-    GameObject* m = world.findWithTag("GameManager");
-    if (!m) return;
-    object = m->ref();
-    if (auto* gm = m->getComponent<GameManagerWorld>()) manager = gm->refAs<GameManagerWorld>();
-}
-
 constexpr float kClipVolume = 0.7f;
 
 }  // namespace
