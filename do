@@ -6,6 +6,8 @@
 #                         undefined-behaviour sanitizers)
 #   ./do bench            build and run the benchmarks
 #   ./do check            validate the level data
+#   ./do components       regenerate docs/components.md from the component registry
+#   ./do new-level NAME   write a new level from the level template (see docs/level-data.md)
 # Each command installs the Debian packages it needs when they are missing and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -105,8 +107,14 @@ case "$cmd" in
         build dev trisize
         exec build/dev/trisize --check --data data
         ;;
+    components)
+        ensure_packages "${PACKAGES[@]}"
+        build dev trisize
+        build/dev/trisize --list-components > docs/components.md
+        echo "do: wrote docs/components.md"
+        ;;
     *)
-        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
         [ -z "$cmd" ] || [ "$cmd" = help ] || exit 2
         ;;
 esac

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/component_reference.h"
 #include "app/runner.h"
 #include "engine/core/game.h"
 #include "engine/core/scene_loader.h"
@@ -13,7 +14,8 @@ namespace ts {
 
 const char* usageText() {
     return "usage: trisize [--headless] [--scene NAME] [--data DIR] [--prefs PATH] [--seed N] [--frames N]\n"
-           "               [--script FILE] [--screenshot FILE.png] [--record FILE] [--check] [--help] [--version]\n"
+           "               [--script FILE] [--screenshot FILE.png] [--record FILE] [--watch] [--check]\n"
+           "               [--list-components [TYPE]] [--help] [--version]\n"
            "\n"
            "  --headless         run without a window (fixed frame time of 1/60 s)\n"
            "  --scene NAME       start in this scene instead of \"StartUp\"\n"
@@ -25,7 +27,11 @@ const char* usageText() {
            "  --screenshot FILE  render --frames N frames, save a PNG and exit\n"
            "  --record FILE      play in a window and write what the player does as a replayable\n"
            "                     script (while recording every frame is 1/60 s of game time)\n"
-           "  --check            validate every scene and template and exit\n"
+           "  --watch            reload the running scene when its file or a template it uses changes;\n"
+           "                     a broken file shows its problems on screen and is not loaded\n"
+           "  --check            validate every scene and template, and the level rules, and exit\n"
+           "  --list-components [TYPE]\n"
+           "                     print every component (or one) with its settings and run-time state\n"
            "  --help             this text\n"
            "  --version          the game's version\n";
 }
@@ -53,6 +59,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--check") cl.check = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--version") cl.version = true;
+        else if (a == "--watch") cl.watch = true;
+        else if (a == "--list-components") {
+            cl.listComponents = std::string();
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.listComponents = args[++i];
+        }
         else if (a == "--scene") {
             if (!(cl.scene = value("a scene name"))) return std::nullopt;
         } else if (a == "--data") {
@@ -149,6 +160,7 @@ int runCommandLine(int argc, char** argv) {
         return 0;
     }
     const std::string dataDir = cl->dataDir ? *cl->dataDir : defaultDataDir(argv[0]);
+    if (cl->listComponents) return runListComponents(*cl->listComponents);
     if (cl->check) return runCheck(dataDir);
     return runGame(*cl, dataDir);
 }

@@ -12,6 +12,9 @@ struct CommandLine {
     bool check = false;
     bool help = false;
     bool version = false;
+    bool watch = false;
+    // --list-components [TYPE]: the component reference; empty for every type.
+    std::optional<std::string> listComponents;
     std::optional<std::string> scene;
     std::optional<std::string> dataDir;
     std::optional<std::string> prefsPath;

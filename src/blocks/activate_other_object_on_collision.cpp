@@ -12,11 +12,16 @@ namespace ts {
 using namespace blocks;
 
 void ActivateOtherObjectOnCollision::describe(TypeBuilder<ActivateOtherObjectOnCollision>& t) {
-    t.field("objectName", &ActivateOtherObjectOnCollision::objectName)
-        .field("requiredSize", &ActivateOtherObjectOnCollision::requiredSize)
-        .field("activateObject", &ActivateOtherObjectOnCollision::activateObject)
-        .field("deactivateObject", &ActivateOtherObjectOnCollision::deactivateObject)
-        .field("triggerClip", &ActivateOtherObjectOnCollision::triggerClip);
+    t.field("objectName", &ActivateOtherObjectOnCollision::objectName,
+            "the exact name of the object whose arrival counts")
+        .field("requiredSize", &ActivateOtherObjectOnCollision::requiredSize,
+               "the size level (0, 1, 2) the arriving object must have in the trigger volume")
+        .field("activateObject", &ActivateOtherObjectOnCollision::activateObject,
+               "switched on when the object arrives (or collides)")
+        .field("deactivateObject", &ActivateOtherObjectOnCollision::deactivateObject,
+               "switched off when the named object collides; none: collisions do nothing")
+        .field("triggerClip", &ActivateOtherObjectOnCollision::triggerClip,
+               "played on the own audio source when it happens");
 }
 TS_COMPONENT(ActivateOtherObjectOnCollision)
 

@@ -9,8 +9,9 @@ namespace ts {
 using namespace blocks;
 
 void InsideObjectOnSize::describe(TypeBuilder<InsideObjectOnSize>& t) {
-    t.field("requiredSize", &InsideObjectOnSize::requiredSize)
-        .state("activated", &InsideObjectOnSize::activated);
+    t.field("requiredSize", &InsideObjectOnSize::requiredSize,
+            "the size level at which the object counts as inside another")
+        .state("activated", &InsideObjectOnSize::activated, "the object was made inside and not yet freed");
 }
 TS_COMPONENT(InsideObjectOnSize)
 

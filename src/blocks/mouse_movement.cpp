@@ -17,12 +17,12 @@ constexpr float kWalkSeconds = 5.0f;
 }
 
 void MouseMovement::describe(TypeBuilder<MouseMovement>& t) {
-    t.field("movePos", &MouseMovement::movePos)
-        .field("thorn1", &MouseMovement::thorn1)
-        .field("thorn2", &MouseMovement::thorn2)
-        .field("squeek", &MouseMovement::squeek)
-        .state("activated", &MouseMovement::activated)
-        .state("moving", &MouseMovement::moving);
+    t.field("movePos", &MouseMovement::movePos, "where the creature walks to")
+        .field("thorn1", &MouseMovement::thorn1, "it walks only while this thorn is small")
+        .field("thorn2", &MouseMovement::thorn2, "it walks only while this thorn is not big")
+        .field("squeek", &MouseMovement::squeek, "played when it sets off")
+        .state("activated", &MouseMovement::activated, "the squeak of this walk has played")
+        .state("moving", &MouseMovement::moving, "it is walking");
 }
 TS_COMPONENT(MouseMovement)
 

@@ -8,10 +8,12 @@ namespace ts {
 using namespace blocks;
 
 void ObjectActiveOnSize::describe(TypeBuilder<ObjectActiveOnSize>& t) {
-    t.field("smallObjects", &ObjectActiveOnSize::smallObjects)
-        .field("mediumObjects", &ObjectActiveOnSize::mediumObjects)
-        .field("bigObjects", &ObjectActiveOnSize::bigObjects)
-        .field("leaveSummer", &ObjectActiveOnSize::leaveSummer);
+    t.field("smallObjects", &ObjectActiveOnSize::smallObjects, "shown while the object is small, hidden otherwise")
+        .field("mediumObjects", &ObjectActiveOnSize::mediumObjects,
+               "shown while the object is normal, hidden otherwise")
+        .field("bigObjects", &ObjectActiveOnSize::bigObjects, "shown while the object is big, hidden otherwise")
+        .field("leaveSummer", &ObjectActiveOnSize::leaveSummer,
+               "big size switches nothing: what showed at normal size stays");
 }
 TS_COMPONENT(ObjectActiveOnSize)
 

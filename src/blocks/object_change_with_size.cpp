@@ -9,12 +9,13 @@ namespace ts {
 using namespace blocks;
 
 void ObjectChangeWithSize::describe(TypeBuilder<ObjectChangeWithSize>& t) {
-    t.field("form1", &ObjectChangeWithSize::form1)
-        .field("form2", &ObjectChangeWithSize::form2)
-        .field("form3", &ObjectChangeWithSize::form3)
-        .field("lockOnBig", &ObjectChangeWithSize::lockOnBig)
-        .field("hasInside", &ObjectChangeWithSize::hasInside)
-        .state("gObject", &ObjectChangeWithSize::gObject);
+    t.field("form1", &ObjectChangeWithSize::form1, "the look shown while small; may be empty")
+        .field("form2", &ObjectChangeWithSize::form2, "the look shown while normal; may be empty")
+        .field("form3", &ObjectChangeWithSize::form3, "the look shown while big; may be empty")
+        .field("lockOnBig", &ObjectChangeWithSize::lockOnBig,
+               "reaching big size with a big form locks the object in place for good")
+        .field("hasInside", &ObjectChangeWithSize::hasInside, "only handed out by ObjectHasInside")
+        .state("gObject", &ObjectChangeWithSize::gObject, "the own object, taken before the first frame");
     t.op("ChangeForm1", &ObjectChangeWithSize::ChangeForm1)
         .op("ChangeForm2", &ObjectChangeWithSize::ChangeForm2)
         .op("ChangeForm3", &ObjectChangeWithSize::ChangeForm3)

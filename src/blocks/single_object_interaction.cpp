@@ -11,8 +11,10 @@ namespace ts {
 using namespace blocks;
 
 void SIngleObjectInteraction::describe(TypeBuilder<SIngleObjectInteraction>& t) {
-    t.field("neededSize", &SIngleObjectInteraction::neededSize)
-        .field("toDisableObject", &SIngleObjectInteraction::toDisableObject);
+    t.field("neededSize", &SIngleObjectInteraction::neededSize,
+            "the size level at which pointing at the object hides toDisableObject")
+        .field("toDisableObject", &SIngleObjectInteraction::toDisableObject,
+               "hidden (with the own collider) while the object is pointed at in the needed size");
 }
 TS_COMPONENT(SIngleObjectInteraction)
 

@@ -10,19 +10,26 @@ namespace ts {
 using namespace blocks;
 
 void TwoObjectInteraction::describe(TypeBuilder<TwoObjectInteraction>& t) {
-    t.field("otherObject", &TwoObjectInteraction::otherObject)
-        .field("unchangedValues", &TwoObjectInteraction::unchangedValues)
-        .field("objectSmallSize", &TwoObjectInteraction::objectSmallSize)
-        .field("objectNormalSize", &TwoObjectInteraction::objectNormalSize)
-        .field("objectBigSize", &TwoObjectInteraction::objectBigSize)
-        .field("zScale", &TwoObjectInteraction::zScale)
-        .field("reversed", &TwoObjectInteraction::reversed)
-        .field("scaleNonScaleObj", &TwoObjectInteraction::scaleNonScaleObj)
-        .field("animationDuration", &TwoObjectInteraction::animationDuration)
-        .state("one", &TwoObjectInteraction::one)
-        .state("two", &TwoObjectInteraction::two)
-        .state("three", &TwoObjectInteraction::three)
-        .state("thisSObject", &TwoObjectInteraction::thisSObject);
+    t.field("otherObject", &TwoObjectInteraction::otherObject, "the follower whose size this object drives")
+        .field("unchangedValues", &TwoObjectInteraction::unchangedValues,
+               "X and Y scale of the follower in zScale mode")
+        .field("objectSmallSize", &TwoObjectInteraction::objectSmallSize,
+               "the follower's scale for this object's size level 0")
+        .field("objectNormalSize", &TwoObjectInteraction::objectNormalSize,
+               "the follower's scale for this object's size level 1")
+        .field("objectBigSize", &TwoObjectInteraction::objectBigSize,
+               "the follower's scale for this object's size level 2")
+        .field("zScale", &TwoObjectInteraction::zScale, "mode: tween only the follower's Z scale, every step")
+        .field("reversed", &TwoObjectInteraction::reversed,
+               "mode: resize the follower's ScaleObject the other way round, once per change")
+        .field("scaleNonScaleObj", &TwoObjectInteraction::scaleNonScaleObj,
+               "mode: tween a follower without a ScaleObject to (s, s, s), every step")
+        .field("animationDuration", &TwoObjectInteraction::animationDuration, "seconds of a follower tween")
+        .state("one", &TwoObjectInteraction::one, "size level 0 has been passed on since the last other level")
+        .state("two", &TwoObjectInteraction::two, "size level 1 has been passed on since the last other level")
+        .state("three", &TwoObjectInteraction::three, "size level 2 has been passed on since the last other level")
+        .state("thisSObject", &TwoObjectInteraction::thisSObject,
+               "this object's own ScaleObject, taken before the first frame");
 }
 TS_COMPONENT(TwoObjectInteraction)
 

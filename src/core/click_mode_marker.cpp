@@ -6,7 +6,9 @@
 namespace ts {
 
 void ClickModeMarker::describe(TypeBuilder<ClickModeMarker>& t) {
-    t.field("mode", &ClickModeMarker::mode).field("marker", &ClickModeMarker::marker);
+    t.field("mode", &ClickModeMarker::mode,
+            "the click mode this button switches on (0 select, 1 move, 2 grow, 3 shrink)")
+        .field("marker", &ClickModeMarker::marker, "what shows that the mode is on; active exactly while it is");
 }
 TS_COMPONENT(ClickModeMarker)
 

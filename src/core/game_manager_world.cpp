@@ -21,36 +21,53 @@ constexpr int kTortoiseKeys = 22;
 }  // namespace
 
 void GameManagerWorld::describe(TypeBuilder<GameManagerWorld>& t) {
-    t.field("monumentOne", &GameManagerWorld::monumentOne)
-        .field("monumentTwo", &GameManagerWorld::monumentTwo)
-        .field("monumentThree", &GameManagerWorld::monumentThree)
-        .field("handTexture", &GameManagerWorld::handTexture)
-        .field("movingTexture", &GameManagerWorld::movingTexture)
-        .field("cursorTexture", &GameManagerWorld::cursorTexture)
-        .field("complete", &GameManagerWorld::complete)
-        .field("publishBuild", &GameManagerWorld::publishBuild)
-        .field("demoBuild", &GameManagerWorld::demoBuild)
-        .field("neededTortoises", &GameManagerWorld::neededTortoises)
-        .field("secrets", &GameManagerWorld::secrets)
-        .field("tortoises", &GameManagerWorld::tortoises)
-        .state("activePickUpObject", &GameManagerWorld::activePickUpObject)
-        .state("devLvlComplete", &GameManagerWorld::devLvlComplete)
-        .state("pickedUpObject", &GameManagerWorld::pickedUpObject)
-        .state("hintsOff", &GameManagerWorld::hintsOff)
-        .state("musicOff", &GameManagerWorld::musicOff)
-        .state("secretLevels", &GameManagerWorld::secretLevels)
-        .state("golfLevels", &GameManagerWorld::golfLevels)
-        .state("addedTortoiseLevel", &GameManagerWorld::addedTortoiseLevel)
-        .state("unlockedSecrets", &GameManagerWorld::unlockedSecrets)
-        .state("canvas", &GameManagerWorld::canvas)
-        .state("activated", &GameManagerWorld::activated)
-        .state("language", &GameManagerWorld::language)
-        .state("completedLevelCounter", &GameManagerWorld::completedLevelCounter)
-        .state("completedGolfCounter", &GameManagerWorld::completedGolfCounter)
-        .state("foundTortoise", &GameManagerWorld::foundTortoise)
-        .state("startupDone", &GameManagerWorld::startupDone)
-        .state("sources", &GameManagerWorld::sources)
-        .state("music", &GameManagerWorld::music);
+    t.field("monumentOne", &GameManagerWorld::monumentOne,
+            "start value of the flag that monument 1 is in place; cleared at every scene start")
+        .field("monumentTwo", &GameManagerWorld::monumentTwo,
+               "start value of the flag that monument 2 is in place; cleared at every scene start")
+        .field("monumentThree", &GameManagerWorld::monumentThree,
+               "start value of the flag that monument 3 is in place; cleared at every scene start")
+        .field("handTexture", &GameManagerWorld::handTexture,
+               "the hand pointer image (copied by scalable objects, never shown)")
+        .field("movingTexture", &GameManagerWorld::movingTexture, "the pointer image while an object is dragged")
+        .field("cursorTexture", &GameManagerWorld::cursorTexture, "the pointer image over a selectable object")
+        .field("complete", &GameManagerWorld::complete, "the level-complete sound")
+        .field("publishBuild", &GameManagerWorld::publishBuild, "build for publication: no developer shortcut")
+        .field("demoBuild", &GameManagerWorld::demoBuild,
+               "demo build: no developer shortcut, no saving of progress, the demo's scene choices")
+        .field("neededTortoises", &GameManagerWorld::neededTortoises,
+               "found tortoises that grant secret 1 and unlock the secrets row")
+        .field("secrets", &GameManagerWorld::secrets,
+               "numbers (1 to 10) of the reached secrets, two per secret; saved")
+        .field("tortoises", &GameManagerWorld::tortoises, "numbers (1 to 22) of the found tortoises; saved")
+        .state("activePickUpObject", &GameManagerWorld::activePickUpObject,
+               "the selectable object that owns the pointer now, or none")
+        .state("devLvlComplete", &GameManagerWorld::devLvlComplete,
+               "developer shortcut: while true the level's victory screen shows")
+        .state("pickedUpObject", &GameManagerWorld::pickedUpObject, "an object is being dragged")
+        .state("hintsOff", &GameManagerWorld::hintsOff, "hint images are hidden (for the run, not saved)")
+        .state("musicOff", &GameManagerWorld::musicOff, "run-time copy of the music switch (true: music off)")
+        .state("secretLevels", &GameManagerWorld::secretLevels,
+               "the player arrives from a secret-level start: the level selection opens on the secrets row")
+        .state("golfLevels", &GameManagerWorld::golfLevels,
+               "the player arrives from a golf level: the level selection opens on the secrets row")
+        .state("addedTortoiseLevel", &GameManagerWorld::addedTortoiseLevel,
+               "secret 1 has been granted for the found tortoises in this run")
+        .state("unlockedSecrets", &GameManagerWorld::unlockedSecrets,
+               "1 once the secrets row of the level selection is unlocked, else 0; saved")
+        .state("canvas", &GameManagerWorld::canvas,
+               "the object tagged \"Canvas\" of the current scene, looked up every physics step")
+        .state("activated", &GameManagerWorld::activated, "the current level's completion has been triggered")
+        .state("language", &GameManagerWorld::language, "the chosen language number; 0 none chosen")
+        .state("completedLevelCounter", &GameManagerWorld::completedLevelCounter,
+               "highest level number reached; saved as \"levelvalue\"")
+        .state("completedGolfCounter", &GameManagerWorld::completedGolfCounter,
+               "highest golf number reached; saved as \"GolfValue\"")
+        .state("foundTortoise", &GameManagerWorld::foundTortoise, "a tortoise number waiting to be recorded; 0 none")
+        .state("startupDone", &GameManagerWorld::startupDone, "the start-up scene has handed over to the main menu")
+        .state("sources", &GameManagerWorld::sources,
+               "the manager's own audio source and the scene's, stopped together when music is switched off")
+        .state("music", &GameManagerWorld::music, "the value last read from the \"Music\" key (0 on, 1 off)");
     t.op("Set_Music", &GameManagerWorld::Set_Music)
         .op("SetCompletedLevelCounter", &GameManagerWorld::SetCompletedLevelCounter)
         .op("SetCompletedGolfCounter", &GameManagerWorld::SetCompletedGolfCounter)

@@ -8,9 +8,9 @@
 namespace ts {
 
 void SetLanguageInOptions::describe(TypeBuilder<SetLanguageInOptions>& t) {
-    t.field("thisLanguage", &SetLanguageInOptions::thisLanguage)
-        .state("manager", &SetLanguageInOptions::manager)
-        .state("managerObject", &SetLanguageInOptions::managerObject)
+    t.field("thisLanguage", &SetLanguageInOptions::thisLanguage, "the language number this button chooses")
+        .state("manager", &SetLanguageInOptions::manager, "the game manager, found before the first frame")
+        .state("managerObject", &SetLanguageInOptions::managerObject, "the manager's object")
         .op("SetOptionsLanguage", &SetLanguageInOptions::SetOptionsLanguage);
 }
 TS_COMPONENT(SetLanguageInOptions)

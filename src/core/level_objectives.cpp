@@ -29,13 +29,15 @@ void meetObjective(const Ref<GameObject>& canvas, const Ref<GameObject>& objecti
 // ---- the objective counter ----
 
 void LevelComplete::describe(TypeBuilder<LevelComplete>& t) {
-    t.field("neededToComplete", &LevelComplete::neededToComplete)
-        .field("nextLevel", &LevelComplete::nextLevel)
-        .field("completeSound", &LevelComplete::completeSound)
-        .field("ObjectiveCompleteSound", &LevelComplete::ObjectiveCompleteSound)
-        .state("completeCounter", &LevelComplete::completeCounter)
-        .state("source", &LevelComplete::source)
-        .state("activated", &LevelComplete::activated);
+    t.field("neededToComplete", &LevelComplete::neededToComplete,
+            "objectives the level needs before its next-level object shows")
+        .field("nextLevel", &LevelComplete::nextLevel,
+               "what shows once the count is reached (a next-level button or portal)")
+        .field("completeSound", &LevelComplete::completeSound, "played once when the count is reached")
+        .field("ObjectiveCompleteSound", &LevelComplete::ObjectiveCompleteSound, "played for each objective met")
+        .state("completeCounter", &LevelComplete::completeCounter, "objectives met so far")
+        .state("source", &LevelComplete::source, "the audio source the sounds play on")
+        .state("activated", &LevelComplete::activated, "the count has been reached and the next-level object shown");
     t.op("CompletePlus", &LevelComplete::CompletePlus);
 }
 TS_COMPONENT(LevelComplete)
@@ -64,10 +66,13 @@ void LevelComplete::Update() {
 // ---- objectives ----
 
 void ObjectiveOnCollions::describe(TypeBuilder<ObjectiveOnCollions>& t) {
-    t.field("objectName", &ObjectiveOnCollions::objectName)
-        .field("objectivetext", &ObjectiveOnCollions::objectivetext)
-        .state("canvas", &ObjectiveOnCollions::canvas)
-        .state("activated", &ObjectiveOnCollions::activated);
+    t.field("objectName", &ObjectiveOnCollions::objectName,
+            "the name of the object whose first bump into this one meets the objective")
+        .field("objectivetext", &ObjectiveOnCollions::objectivetext,
+               "the objective's line on the canvas, marked when it is met")
+        .state("canvas", &ObjectiveOnCollions::canvas,
+               "the object named \"Canvas\" (its LevelComplete), found before the first frame")
+        .state("activated", &ObjectiveOnCollions::activated, "the objective has been met");
 }
 TS_COMPONENT(ObjectiveOnCollions)
 
@@ -86,10 +91,13 @@ void ObjectiveOnCollions::OnCollisionEnter(const Collision& collision) {
 }
 
 void ObjectiveOnSize::describe(TypeBuilder<ObjectiveOnSize>& t) {
-    t.field("requiredSize", &ObjectiveOnSize::requiredSize)
-        .field("objectivetext", &ObjectiveOnSize::objectivetext)
-        .state("canvas", &ObjectiveOnSize::canvas)
-        .state("activated", &ObjectiveOnSize::activated);
+    t.field("requiredSize", &ObjectiveOnSize::requiredSize,
+            "the size level (0, 1, 2) of the own scalable object that meets the objective")
+        .field("objectivetext", &ObjectiveOnSize::objectivetext,
+               "the objective's line on the canvas, marked when it is met")
+        .state("canvas", &ObjectiveOnSize::canvas,
+               "the object named \"Canvas\" (its LevelComplete), found before the first frame")
+        .state("activated", &ObjectiveOnSize::activated, "the objective has been met");
 }
 TS_COMPONENT(ObjectiveOnSize)
 
@@ -106,9 +114,9 @@ void ObjectiveOnSize::Update() {
 // ---- tasks ----
 
 void NextLevelButton::describe(TypeBuilder<NextLevelButton>& t) {
-    t.field("numberOfTasks", &NextLevelButton::numberOfTasks)
-        .field("nextLevelButton", &NextLevelButton::nextLevelButton)
-        .state("taskCounter", &NextLevelButton::taskCounter);
+    t.field("numberOfTasks", &NextLevelButton::numberOfTasks, "tasks of the list that must be done")
+        .field("nextLevelButton", &NextLevelButton::nextLevelButton, "shown once every task is done")
+        .state("taskCounter", &NextLevelButton::taskCounter, "tasks done so far");
     t.op("TaskCounterPlus", &NextLevelButton::TaskCounterPlus);
 }
 TS_COMPONENT(NextLevelButton)
@@ -119,13 +127,15 @@ void NextLevelButton::Update() {
 }
 
 void CompleteTask::describe(TypeBuilder<CompleteTask>& t) {
-    t.field("completeImage", &CompleteTask::completeImage)
-        .field("taskListButton", &CompleteTask::taskListButton)
-        .field("completeSound", &CompleteTask::completeSound)
-        .field("nextLevel", &CompleteTask::nextLevel)
-        .state("source", &CompleteTask::source)
-        .state("complete", &CompleteTask::complete)
-        .state("activated", &CompleteTask::activated);
+    t.field("completeImage", &CompleteTask::completeImage, "the picture the task's entry shows once done")
+        .field("taskListButton", &CompleteTask::taskListButton,
+               "the task list's button; its audio source plays the sound")
+        .field("completeSound", &CompleteTask::completeSound, "played once when the task is done")
+        .field("nextLevel", &CompleteTask::nextLevel,
+               "the object that carries the NextLevelButton that counts the task")
+        .state("source", &CompleteTask::source, "the audio source of the task list's button")
+        .state("complete", &CompleteTask::complete, "the task is done (set by completeThisTask)")
+        .state("activated", &CompleteTask::activated, "the done task has been shown and counted");
     t.op("completeThisTask", &CompleteTask::completeThisTask);
 }
 TS_COMPONENT(CompleteTask)
@@ -148,10 +158,12 @@ void CompleteTask::Update() {
 // ---- the tutorial's exit ----
 
 void Completion::describe(TypeBuilder<Completion>& t) {
-    t.field("nextLevel", &Completion::nextLevel)
-        .field("closedPortal", &Completion::closedPortal)
-        .field("tutorialText", &Completion::tutorialText)
-        .field("smallCube", &Completion::smallCube);
+    t.field("nextLevel", &Completion::nextLevel, "the open exit portal, shown when the tutorial is solved")
+        .field("closedPortal", &Completion::closedPortal, "the closed portal, hidden when the tutorial is solved")
+        .field("tutorialText", &Completion::tutorialText,
+               "the tutorial text that must be showing for the exit to open")
+        .field("smallCube", &Completion::smallCube,
+               "the tutorial cube that opens the exit when it arrives small and put down");
 }
 TS_COMPONENT(Completion)
 
@@ -167,7 +179,7 @@ void Completion::OnTriggerEnter(Collider&) {
 // ---- the end of the game ----
 
 void BillboardEnd::describe(TypeBuilder<BillboardEnd>& t) {
-    t.field("canvas", &BillboardEnd::canvas);
+    t.field("canvas", &BillboardEnd::canvas, "the canvas whose SaveGame takes the player back to the main menu");
     t.op("LoadEndLevel", &BillboardEnd::LoadEndLevel);
 }
 TS_COMPONENT(BillboardEnd)

@@ -6,7 +6,8 @@
 namespace ts {
 
 void LevelSelectLink::describe(TypeBuilder<LevelSelectLink>& t) {
-    t.field("levelName", &LevelSelectLink::levelName).op("Choose", &LevelSelectLink::Choose);
+    t.field("levelName", &LevelSelectLink::levelName,
+            "the scene the button leads to").op("Choose", &LevelSelectLink::Choose);
 }
 TS_COMPONENT(LevelSelectLink)
 

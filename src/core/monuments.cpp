@@ -38,7 +38,10 @@ GameObject& targetObject(Collider& other) {
 // ---- the target ----
 
 void monumentTargets::describe(TypeBuilder<monumentTargets>& t) {
-    t.state("manager", &monumentTargets::manager).state("hasMonument", &monumentTargets::hasMonument);
+    t.state("manager", &monumentTargets::manager,
+            "the object tagged \"GameManager\", found before the first frame")
+        .state("hasMonument", &monumentTargets::hasMonument,
+               "a big monument rests in the target and has been counted");
 }
 TS_COMPONENT(monumentTargets)
 
@@ -118,14 +121,15 @@ void monumentTargets::OnTriggerExit(Collider& other) {
 // ---- the monument ----
 
 void MonumentPillars::describe(TypeBuilder<MonumentPillars>& t) {
-    t.field("completeLights", &MonumentPillars::completeLights)
-        .field("clip", &MonumentPillars::clip)
-        .field("pillar1", &MonumentPillars::pillar1)
-        .field("pillar2", &MonumentPillars::pillar2)
-        .field("pillar3", &MonumentPillars::pillar3)
-        .state("completedIcon", &MonumentPillars::completedIcon)
-        .state("source", &MonumentPillars::source)
-        .state("activated", &MonumentPillars::activated);
+    t.field("completeLights", &MonumentPillars::completeLights, "switched on when the monument is in its target")
+        .field("clip", &MonumentPillars::clip, "played when the monument reaches its target")
+        .field("pillar1", &MonumentPillars::pillar1, "this monument lights the first pillar icon (\"Pillar1_Icon\")")
+        .field("pillar2", &MonumentPillars::pillar2, "this monument lights the second pillar icon (\"Pillar2_Icon\")")
+        .field("pillar3", &MonumentPillars::pillar3, "this monument lights the third pillar icon (\"Pillar3_Icon\")")
+        .state("completedIcon", &MonumentPillars::completedIcon,
+               "the pillar icon of the level canvas it lights, found before the first frame")
+        .state("source", &MonumentPillars::source, "the own audio source")
+        .state("activated", &MonumentPillars::activated, "the monument has been placed and celebrated");
 }
 TS_COMPONENT(MonumentPillars)
 
@@ -172,10 +176,10 @@ void MonumentPillars::OnTriggerStay(Collider& other) {
 // ---- the riding statue ----
 
 void Movestatue::describe(TypeBuilder<Movestatue>& t) {
-    t.field("point", &Movestatue::point)
-        .field("col", &Movestatue::col)
-        .field("doesntFollow", &Movestatue::doesntFollow)
-        .state("dontfollow", &Movestatue::dontfollow);
+    t.field("point", &Movestatue::point, "the point the statue rides along with")
+        .field("col", &Movestatue::col, "switched on once the statue has been picked up")
+        .field("doesntFollow", &Movestatue::doesntFollow, "the statue never follows the point")
+        .state("dontfollow", &Movestatue::dontfollow, "the statue has been picked up and follows no more");
 }
 TS_COMPONENT(Movestatue)
 

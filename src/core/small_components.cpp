@@ -4,7 +4,8 @@
 
 namespace ts {
 
-void StartUpScript::describe(TypeBuilder<StartUpScript>& t) { t.state("manager", &StartUpScript::manager); }
+void StartUpScript::describe(TypeBuilder<StartUpScript>& t) { t
+    .state("manager", &StartUpScript::manager, "the object tagged \"GameManager\", found before the first frame"); }
 
 void StartUpScript::Start() {
     if (GameObject* m = world().findWithTag("GameManager")) manager = m->ref();
@@ -12,7 +13,8 @@ void StartUpScript::Start() {
 
 void StartUpScript::FixedUpdate() { game().loadScene("Main Menu"); }
 
-void PointManager::describe(TypeBuilder<PointManager>& t) { t.field("points", &PointManager::points); }
+void PointManager::describe(TypeBuilder<PointManager>& t) { t
+    .field("points", &PointManager::points, "the points other components pick from by their names"); }
 
 TS_COMPONENT(StartUpScript)
 TS_COMPONENT(PointManager)

@@ -15,18 +15,22 @@ using namespace phrases;
 // ---- the first drag of a fixed object ----
 
 void PickUpObject::describe(TypeBuilder<PickUpObject>& t) {
-    t.field("activated", &PickUpObject::activated)
-        .field("size", &PickUpObject::size)
-        .field("checkSize", &PickUpObject::checkSize)
-        .field("dontResize", &PickUpObject::dontResize)
-        .field("needsRotFix", &PickUpObject::needsRotFix)
-        .field("needsSpecificRotFix", &PickUpObject::needsSpecificRotFix)
-        .field("xRot", &PickUpObject::xRot)
-        .field("yRot", &PickUpObject::yRot)
-        .field("zRot", &PickUpObject::zRot)
-        .field("needsRotLock", &PickUpObject::needsRotLock)
-        .field("activateCollider", &PickUpObject::activateCollider)
-        .field("colObject", &PickUpObject::colObject);
+    t.field("activated", &PickUpObject::activated,
+            "the first-drag release has been done; start it true to switch the component off")
+        .field("size", &PickUpObject::size, "uniform scale the object gets on its first drag")
+        .field("checkSize", &PickUpObject::checkSize, "size level the object gets on its first drag")
+        .field("dontResize", &PickUpObject::dontResize, "skip the resize of the first drag")
+        .field("needsRotFix", &PickUpObject::needsRotFix,
+               "on the first drag, tip the object to a pitch of -90 degrees")
+        .field("needsSpecificRotFix", &PickUpObject::needsSpecificRotFix,
+               "on the first drag, turn the object to (xRot, yRot, zRot) and freeze its rotation")
+        .field("xRot", &PickUpObject::xRot, "Euler x angle in degrees for needsSpecificRotFix")
+        .field("yRot", &PickUpObject::yRot, "Euler y angle in degrees for needsSpecificRotFix")
+        .field("zRot", &PickUpObject::zRot, "Euler z angle in degrees for needsSpecificRotFix")
+        .field("needsRotLock", &PickUpObject::needsRotLock, "on the first drag, freeze the object's rotation")
+        .field("activateCollider", &PickUpObject::activateCollider,
+               "on the first drag, make the collider of colObject solid instead of a trigger")
+        .field("colObject", &PickUpObject::colObject, "the object whose collider activateCollider changes");
     t.op("SetActivated", &PickUpObject::SetActivated)
         .op("GetSize", &PickUpObject::GetSize)
         .op("GetCheckSize", &PickUpObject::GetCheckSize);
@@ -83,16 +87,16 @@ void PickUpObject::OnPointerDrag() {
 // ---- screen buttons with a collider ----
 
 void ResizeButton::describe(TypeBuilder<ResizeButton>& t) {
-    t.field("small", &ResizeButton::small)
-        .field("med", &ResizeButton::med)
-        .field("big", &ResizeButton::big)
-        .field("but", &ResizeButton::but)
-        .field("grow", &ResizeButton::grow)
-        .field("shrink", &ResizeButton::shrink)
-        .field("active", &ResizeButton::active)
-        .state("activated", &ResizeButton::activated)
-        .state("mouseOver", &ResizeButton::mouseOver)
-        .state("cantSelect", &ResizeButton::cantSelect);
+    t.field("small", &ResizeButton::small, "uniform scale at rest")
+        .field("med", &ResizeButton::med, "uniform scale under the pointer")
+        .field("big", &ResizeButton::big, "uniform scale once pressed")
+        .field("but", &ResizeButton::but, "the button whose click the level data binds")
+        .field("grow", &ResizeButton::grow, "played when the pointer comes over it")
+        .field("shrink", &ResizeButton::shrink, "played when the pointer leaves it")
+        .field("active", &ResizeButton::active, "the effect is on (also set at run time by SetActive)")
+        .state("activated", &ResizeButton::activated, "the button has been pressed")
+        .state("mouseOver", &ResizeButton::mouseOver, "the grown look shows")
+        .state("cantSelect", &ResizeButton::cantSelect, "true while the secondary pointer button is held");
     t.op("SetActive", &ResizeButton::SetActive);
 }
 TS_COMPONENT(ResizeButton)
@@ -136,12 +140,13 @@ void ResizeButton::OnPointerDown() {
 // ---- a holder that grows an item ----
 
 void HoldingItem::describe(TypeBuilder<HoldingItem>& t) {
-    t.field("item", &HoldingItem::item)
-        .field("size", &HoldingItem::size)
-        .field("spawnSound", &HoldingItem::spawnSound)
-        .state("up", &HoldingItem::up)
-        .state("down", &HoldingItem::down)
-        .state("pickedUp", &HoldingItem::pickedUp);
+    t.field("item", &HoldingItem::item,
+            "the item it holds: grown while the holder is big, shrunk away otherwise, until it is taken")
+        .field("size", &HoldingItem::size, "uniform scale of the item while it shows")
+        .field("spawnSound", &HoldingItem::spawnSound, "played when the item appears")
+        .state("up", &HoldingItem::up, "the item is showing")
+        .state("down", &HoldingItem::down, "the item is shrunk away")
+        .state("pickedUp", &HoldingItem::pickedUp, "the item has been taken; the holder no longer changes it");
 }
 TS_COMPONENT(HoldingItem)
 
@@ -175,8 +180,9 @@ void HoldingItem::Update() {
 // ---- switching something on at the first pick-up ----
 
 void SetObjectActiveOnPickUp::describe(TypeBuilder<SetObjectActiveOnPickUp>& t) {
-    t.field("activateObject", &SetObjectActiveOnPickUp::activateObject)
-        .state("activated", &SetObjectActiveOnPickUp::activated);
+    t.field("activateObject", &SetObjectActiveOnPickUp::activateObject,
+            "switched on the first time this object is held")
+        .state("activated", &SetObjectActiveOnPickUp::activated, "it has been switched on");
 }
 TS_COMPONENT(SetObjectActiveOnPickUp)
 

@@ -13,39 +13,52 @@
 namespace ts {
 
 void ScaleObject::describe(TypeBuilder<ScaleObject>& t) {
-    t.field("size", &ScaleObject::size)
-        .field("objectSmallSize", &ScaleObject::objectSmallSize)
-        .field("objectNormalSize", &ScaleObject::objectNormalSize)
-        .field("objectBigSize", &ScaleObject::objectBigSize)
-        .field("cantScale", &ScaleObject::cantScale)
-        .field("insideObject", &ScaleObject::insideObject)
-        .field("hitLayers", &ScaleObject::hitLayers)
-        .field("keepLayerObject", &ScaleObject::keepLayerObject)
-        .field("keepLayer", &ScaleObject::keepLayer)
-        .field("animationDuration", &ScaleObject::animationDuration)
-        .field("pickHeight", &ScaleObject::pickHeight)
-        .field("pickUpSound", &ScaleObject::pickUpSound)
-        .field("putDownSound", &ScaleObject::putDownSound)
-        .field("growSound", &ScaleObject::growSound)
-        .field("shrinkSound", &ScaleObject::shrinkSound)
-        .field("errorMaxSound", &ScaleObject::errorMaxSound)
-        .field("isStaticObject", &ScaleObject::isStaticObject)
-        .field("isButton", &ScaleObject::isButton)
-        .field("sinks", &ScaleObject::sinks)
-        .field("cantSelect", &ScaleObject::cantSelect)
-        .field("hovers", &ScaleObject::hovers)
-        .field("otherPutDownLayer", &ScaleObject::otherPutDownLayer)
-        .field("onlyScaleForward", &ScaleObject::onlyScaleForward)
-        .state("pickedUp", &ScaleObject::pickedUp)
-        .state("target", &ScaleObject::target)
-        .state("scaling", &ScaleObject::scaling)
-        .state("collision", &ScaleObject::collision)
-        .state("errorSoundOk", &ScaleObject::errorSoundOk)
-        .state("scaleTimer", &ScaleObject::scaleTimer)
-        .state("selectedTimer", &ScaleObject::selectedTimer)
-        .state("errorTimer", &ScaleObject::errorTimer)
-        .state("V3", &ScaleObject::V3)
-        .state("SceneName", &ScaleObject::SceneName);
+    t.field("size", &ScaleObject::size,
+            "size level: the data gives the start level (0 small, 1 normal, 2 big); give the object the matching scale")
+        .field("objectSmallSize", &ScaleObject::objectSmallSize, "uniform local scale at size level 0")
+        .field("objectNormalSize", &ScaleObject::objectNormalSize, "uniform local scale at size level 1")
+        .field("objectBigSize", &ScaleObject::objectBigSize, "uniform local scale at size level 2")
+        .field("cantScale", &ScaleObject::cantScale, "the player may not resize it (puzzles also set it at run time)")
+        .field("insideObject", &ScaleObject::insideObject,
+               "it sits inside another object: no wobble, no overlap that blocks growing")
+        .field("hitLayers", &ScaleObject::hitLayers,
+               "layers the drag ray may hit; leave out \"Held\" so the ray never hits the dragged object")
+        .field("keepLayerObject", &ScaleObject::keepLayerObject, "a part of the object that keeps its own layer")
+        .field("keepLayer", &ScaleObject::keepLayer,
+               "the layer keepLayerObject is put on whenever the object's layers change")
+        .field("animationDuration", &ScaleObject::animationDuration, "seconds of a resize tween")
+        .field("pickHeight", &ScaleObject::pickHeight,
+               "height above the surface under the pointer at which a dragged object floats")
+        .field("pickUpSound", &ScaleObject::pickUpSound, "played when it is picked up")
+        .field("putDownSound", &ScaleObject::putDownSound, "played when it is put down")
+        .field("growSound", &ScaleObject::growSound, "played when it grows")
+        .field("shrinkSound", &ScaleObject::shrinkSound, "played when it shrinks")
+        .field("errorMaxSound", &ScaleObject::errorMaxSound,
+               "played when it cannot grow or shrink further (or has no room to grow)")
+        .field("isStaticObject", &ScaleObject::isStaticObject,
+               "it cannot be picked up (puzzles also change it at run time)")
+        .field("isButton", &ScaleObject::isButton, "hovering never wobbles it")
+        .field("sinks", &ScaleObject::sinks, "it moves to the sunk layer when it touches water")
+        .field("cantSelect", &ScaleObject::cantSelect,
+               "it cannot be selected: no wobble, no pick-up, no drop handling")
+        .field("hovers", &ScaleObject::hovers,
+               "it stays kinematic after it is put down, so it stays where it was dropped")
+        .field("otherPutDownLayer", &ScaleObject::otherPutDownLayer,
+               "layer given on put-down instead of \"Placed\"; 0 none")
+        .field("onlyScaleForward", &ScaleObject::onlyScaleForward,
+               "the player's resizes change only the local X scale; Y and Z become 1")
+        .state("pickedUp", &ScaleObject::pickedUp, "the player holds (drags) it")
+        .state("target", &ScaleObject::target,
+               "it became the active object by hovering and has not been left or dropped since")
+        .state("scaling", &ScaleObject::scaling, "the resize timer runs (0.4 s after a resize or an error feedback)")
+        .state("collision", &ScaleObject::collision, "growing is blocked by an overlap")
+        .state("errorSoundOk", &ScaleObject::errorSoundOk, "the error feedback may play")
+        .state("scaleTimer", &ScaleObject::scaleTimer, "resize timer, seconds; counts down in physics steps")
+        .state("selectedTimer", &ScaleObject::selectedTimer, "cool-down of the hover wobble, seconds")
+        .state("errorTimer", &ScaleObject::errorTimer, "cool-down of the error feedback, seconds")
+        .state("V3", &ScaleObject::V3, "its world rotation at creation")
+        .state("SceneName", &ScaleObject::SceneName,
+               "the current scene's name, recorded at the first rotation change");
     t.op("SetCheckSize", &ScaleObject::SetCheckSize)
         .op("SetObjectSize", &ScaleObject::SetObjectSize)
         .op("DoScaleSmall", &ScaleObject::DoScaleSmall)
@@ -352,7 +365,10 @@ void ScaleObject::OnCollisionExit(const Collision&) {
 // ---- the landing marker ----
 
 void TargetCirkle::describe(TypeBuilder<TargetCirkle>& t) {
-    t.state("followMouse", &TargetCirkle::followMouse).state("targetCircleRestPoint", &TargetCirkle::targetCircleRestPoint);
+    t.state("followMouse", &TargetCirkle::followMouse,
+            "the marker follows the dragged object; false: it waits at the rest point")
+        .state("targetCircleRestPoint", &TargetCirkle::targetCircleRestPoint,
+               "the object tagged \"RestPoint\", looked up before the first frame");
     t.op("trueFollowMouse", &TargetCirkle::trueFollowMouse).op("falseFollowMouse", &TargetCirkle::falseFollowMouse);
 }
 TS_COMPONENT(TargetCirkle)

@@ -15,7 +15,8 @@ const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 // ---- facing the camera ----
 
-void LookAtCamera::describe(TypeBuilder<LookAtCamera>& t) { t.state("camera", &LookAtCamera::camera); }
+void LookAtCamera::describe(TypeBuilder<LookAtCamera>& t) { t
+    .state("camera", &LookAtCamera::camera, "the object tagged \"MainCamera\", found before the first frame"); }
 TS_COMPONENT(LookAtCamera)
 
 void LookAtCamera::Start() {
@@ -30,7 +31,8 @@ void LookAtCamera::Update() {
 // ---- a camera that follows a target with its eyes ----
 
 void CameraLookAt::describe(TypeBuilder<CameraLookAt>& t) {
-    t.field("camera", &CameraLookAt::camera).field("player", &CameraLookAt::player);
+    t.field("camera", &CameraLookAt::camera, "the camera object that is turned")
+        .field("player", &CameraLookAt::player, "what the camera keeps looking at");
 }
 TS_COMPONENT(CameraLookAt)
 
@@ -43,9 +45,10 @@ void CameraLookAt::Update() {
 // ---- the horn's shake ----
 
 void ScreenShake::describe(TypeBuilder<ScreenShake>& t) {
-    t.field("horn", &ScreenShake::horn)
-        .state("shakeTimer", &ScreenShake::shakeTimer)
-        .state("activated", &ScreenShake::activated);
+    t.field("horn", &ScreenShake::horn, "the scalable object whose growing big shakes this object")
+        .state("shakeTimer", &ScreenShake::shakeTimer, "seconds until the next shake may start")
+        .state("activated", &ScreenShake::activated,
+               "the horn's big size has shaken once; re-armed when it is not big");
 }
 TS_COMPONENT(ScreenShake)
 
@@ -66,9 +69,10 @@ void ScreenShake::FixedUpdate() {
 // ---- showing an object under the pointer ----
 
 void RevealOnMouseOver::describe(TypeBuilder<RevealOnMouseOver>& t) {
-    t.field("revealObject", &RevealOnMouseOver::revealObject)
-        .field("reveal", &RevealOnMouseOver::reveal)
-        .field("hide", &RevealOnMouseOver::hide);
+    t.field("revealObject", &RevealOnMouseOver::revealObject,
+            "the object shown (or hidden) while the pointer is over this one")
+        .field("reveal", &RevealOnMouseOver::reveal, "show it while the pointer is over")
+        .field("hide", &RevealOnMouseOver::hide, "hide it while the pointer is over");
 }
 TS_COMPONENT(RevealOnMouseOver)
 

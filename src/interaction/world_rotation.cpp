@@ -13,7 +13,8 @@ using namespace phrases;
 // ---- turning ----
 
 void rotateWorld::describe(TypeBuilder<rotateWorld>& t) {
-    t.state("canvas", &rotateWorld::canvas);
+    t.state("canvas", &rotateWorld::canvas,
+            "the object tagged \"Canvas\" (its SaveGame), found before the first frame");
     t.op("Move", &rotateWorld::Move);
 }
 TS_COMPONENT(rotateWorld)
@@ -42,20 +43,21 @@ void rotateWorld::Move(float angle) {
 // ---- zooming ----
 
 void WorldControlls::describe(TypeBuilder<WorldControlls>& t) {
-    t.field("size", &WorldControlls::size)
-        .field("objectSmallSize", &WorldControlls::objectSmallSize)
-        .field("objectNormalSize", &WorldControlls::objectNormalSize)
-        .field("objectBigSize", &WorldControlls::objectBigSize)
-        .field("animationDuration", &WorldControlls::animationDuration)
-        .field("growSound", &WorldControlls::growSound)
-        .field("shrinkSound", &WorldControlls::shrinkSound)
-        .field("rotateTexture", &WorldControlls::rotateTexture)
-        .state("target", &WorldControlls::target)
-        .state("manager", &WorldControlls::manager)
-        .state("gObject", &WorldControlls::gObject)
-        .state("source", &WorldControlls::source)
-        .state("cursorMode", &WorldControlls::cursorMode)
-        .state("hotSpot", &WorldControlls::hotSpot);
+    t.field("size", &WorldControlls::size,
+            "zoom level: 0 zoomed out, 1 zoomed in (a start value of 2 is never changed by the wheel)")
+        .field("objectSmallSize", &WorldControlls::objectSmallSize, "uniform local scale of the world zoomed out")
+        .field("objectNormalSize", &WorldControlls::objectNormalSize, "uniform local scale of the world zoomed in")
+        .field("objectBigSize", &WorldControlls::objectBigSize, "kept for the level data; the wheel uses two levels")
+        .field("animationDuration", &WorldControlls::animationDuration, "seconds of a zoom tween")
+        .field("growSound", &WorldControlls::growSound, "played when it zooms in")
+        .field("shrinkSound", &WorldControlls::shrinkSound, "played when it zooms out")
+        .field("rotateTexture", &WorldControlls::rotateTexture, "kept for the level data; not shown")
+        .state("target", &WorldControlls::target, "the pointer is over the world object")
+        .state("manager", &WorldControlls::manager, "the game manager, found before the first frame")
+        .state("gObject", &WorldControlls::gObject, "the own object")
+        .state("source", &WorldControlls::source, "the own audio source")
+        .state("cursorMode", &WorldControlls::cursorMode, "how the pointer cursor is drawn while over the world")
+        .state("hotSpot", &WorldControlls::hotSpot, "the cursor image's hot spot");
     t.op("GetSize", &WorldControlls::GetSize);
 }
 TS_COMPONENT(WorldControlls)

@@ -27,25 +27,6 @@ double tidy(double d) {
     return out;
 }
 
-ojson convert(const nlohmann::json& j) {
-    if (j.is_object()) {
-        ojson o = ojson::object();
-        for (const auto& [k, v] : j.items()) o[k] = convert(v);
-        return o;
-    }
-    if (j.is_array()) {
-        ojson a = ojson::array();
-        for (const auto& v : j) a.push_back(convert(v));
-        return a;
-    }
-    if (j.is_number_float()) return tidy(j.get<double>());
-    if (j.is_number_unsigned()) return j.get<std::uint64_t>();
-    if (j.is_number_integer()) return j.get<std::int64_t>();
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_string()) return j.get<std::string>();
-    return nullptr;
-}
-
 ojson vec3(const glm::vec3& v) { return ojson::array({tidy(v.x), tidy(v.y), tidy(v.z)}); }
 
 bool isScalar(const ojson& j) { return !j.is_object() && !j.is_array(); }
@@ -90,6 +71,25 @@ void print(const ojson& j, int indent, std::string& out) {
 
 }  // namespace
 
+ojson tidyJson(const nlohmann::json& j) {
+    if (j.is_object()) {
+        ojson o = ojson::object();
+        for (const auto& [k, v] : j.items()) o[k] = tidyJson(v);
+        return o;
+    }
+    if (j.is_array()) {
+        ojson a = ojson::array();
+        for (const auto& v : j) a.push_back(tidyJson(v));
+        return a;
+    }
+    if (j.is_number_float()) return tidy(j.get<double>());
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>();
+    if (j.is_number_integer()) return j.get<std::int64_t>();
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_string()) return j.get<std::string>();
+    return nullptr;
+}
+
 std::string formatDump(const ojson& j) {
     std::string out;
     print(j, 0, out);
@@ -114,7 +114,7 @@ ojson dumpObject(const GameObject& object) {
         cj["type"] = c->type().name;
         cj["enabled"] = c->enabled();
         ojson fields = ojson::object();
-        for (const FieldInfo& f : c->type().fields) fields[f.name] = convert(f.write(*c));
+        for (const FieldInfo& f : c->type().fields) fields[f.name] = tidyJson(f.write(*c));
         cj["fields"] = std::move(fields);
         components.push_back(std::move(cj));
     }

@@ -15,6 +15,8 @@ namespace ts::script {
 
 nlohmann::ordered_json dumpObject(const GameObject& object);
 nlohmann::ordered_json dumpScene(Game& game);
+// A field's value as dumps write it: floats in their shortest form, keys in their order.
+nlohmann::ordered_json tidyJson(const nlohmann::json& value);
 // Indented JSON with vectors and lists of plain values on one line.
 std::string formatDump(const nlohmann::ordered_json& dump);
 

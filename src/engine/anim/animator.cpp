@@ -41,11 +41,12 @@ nlohmann::json fieldValue(const ClipTrack& track, const glm::vec4& v) {
 }  // namespace
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .state("state", &Animator::state)
-        .state("stateTime", &Animator::stateTime)
-        .state("flags", &Animator::flags);
+    t.field("controller", &Animator::controller,
+            "the state machine: flags, states with their clips and speeds, transitions (see docs/animation-and-ui.md)")
+        .field("speed", &Animator::speed, "how fast every clip plays; 0 or less pauses the animator")
+        .state("state", &Animator::state, "the name of the state playing now; writing another name plays that state")
+        .state("stateTime", &Animator::stateTime, "clip seconds into the current pass of the state")
+        .state("flags", &Animator::flags, "the current values of the controller's flags");
     t.op("SetTrue", &Animator::SetTrue).op("SetFalse", &Animator::SetFalse).op("Play", &Animator::Play);
 }
 

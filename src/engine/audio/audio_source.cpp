@@ -14,10 +14,11 @@ double now(const Component& c) { return c.game().time().time(); }
 }  // namespace
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("clip", &AudioSource::clip, "the sound it plays with Play (and on awake)")
+        .field("volume", &AudioSource::volume, "loudness of everything it plays, 0 to 1")
+        .field("loop", &AudioSource::loop, "the clip starts again at its end until stopped")
+        .field("playOnAwake", &AudioSource::playOnAwake,
+               "plays the clip whenever the source becomes active (the scene loads, the object is shown)");
     t.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
 

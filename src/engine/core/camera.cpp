@@ -8,17 +8,19 @@
 namespace ts {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("depth", &Camera::depth)
-        .field("clear", &Camera::clear)
-        .field("background", &Camera::background)
-        .field("backgroundBottom", &Camera::backgroundBottom)
-        .field("cullingMask", &Camera::cullingMask)
-        .field("msaa", &Camera::msaa);
+    t.field("fieldOfView", &Camera::fieldOfView, "vertical opening of a perspective camera, degrees")
+        .field("nearClip", &Camera::nearClip, "nearest distance drawn")
+        .field("farClip", &Camera::farClip, "farthest distance drawn")
+        .field("orthographic", &Camera::orthographic, "draw without perspective")
+        .field("orthographicSize", &Camera::orthographicSize,
+               "half the view's height in world units, for an orthographic camera")
+        .field("depth", &Camera::depth, "cameras draw in ascending depth")
+        .field("clear", &Camera::clear,
+               "what is drawn before the scene: a colour, a gradient, only a cleared depth, or nothing")
+        .field("background", &Camera::background, "the clear colour (the upper colour of a gradient)")
+        .field("backgroundBottom", &Camera::backgroundBottom, "the lower colour of a gradient")
+        .field("cullingMask", &Camera::cullingMask, "the layers it draws")
+        .field("msaa", &Camera::msaa, "samples per pixel of edge smoothing");
 }
 TS_COMPONENT(Camera)
 

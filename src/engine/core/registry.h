@@ -2,10 +2,12 @@
 // The registry of component types: their settings and state fields and their public operations, by
 // name. The level loader fills fields through it, button bindings and animation events call
 // operations through it, the automation driver reads and writes fields through it. Each component
-// registers itself once, next to its class:
+// registers itself once, next to its class, with one line of meaning per field for the component
+// reference (docs/components.md):
 //
 //     void ScaleObject::describe(TypeBuilder<ScaleObject>& t) {
-//         t.field("size", &ScaleObject::size).state("pickedUp", &ScaleObject::pickedUp);
+//         t.field("size", &ScaleObject::size, "size level: 0 small, 1 normal, 2 big")
+//             .state("pickedUp", &ScaleObject::pickedUp, "the player holds (drags) it");
 //         t.op("GetSize", &ScaleObject::GetSize);
 //     }
 //     TS_COMPONENT(ScaleObject)
@@ -39,9 +41,12 @@ enum class FieldRole { Setting, State };
 
 struct FieldInfo {
     std::string name;
+    std::string meaning;   // one line for the component reference; empty when none is written yet
     std::string typeName;  // for messages: "int", "list of float", "reference to ScaleObject", ...
     FieldRole role = FieldRole::Setting;
     bool isList = false;
+    std::vector<std::string> choices;       // the names of an enumeration's values
+    std::type_index assetType = typeid(void);  // the kind of asset of an asset field
     std::function<void(Component&, const json&, ReadContext&)> read;  // throws FieldError
     std::function<json(const Component&)> write;
     std::function<void(Component&, const Component&, const RefRemap&)> copy;
@@ -62,6 +67,7 @@ struct OperationInfo {
 
 struct TypeInfo {
     std::string name;
+    std::string source;  // the file that registers it, below src/ ("interaction/scale_object.cpp")
     std::type_index type = typeid(void);
     std::uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;
@@ -75,6 +81,12 @@ struct TypeInfo {
 namespace detail {
 template <class A>
 A argAs(const OpArg& arg);
+template <class F>
+struct IsAsset : std::false_type {};
+template <class A>
+struct IsAsset<Asset<A>> : std::true_type {
+    using Type = A;
+};
 template <class A>
 constexpr ArgKind argKindOf();
 }  // namespace detail
@@ -84,16 +96,18 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // A setting: level data gives it. `meaning` is its line in the component reference
+    // (docs/components.md, trisize --list-components).
     template <class F>
-    TypeBuilder& field(const char* name, F T::*member) {
-        add<F>(name, member, FieldRole::Setting);
+    TypeBuilder& field(const char* name, F T::*member, const char* meaning = nullptr) {
+        add<F>(name, member, FieldRole::Setting, meaning);
         return *this;
     }
     // Run-time state: readable and writable by the driver and shown in dumps, but not a setting
     // that level data may give.
     template <class F>
-    TypeBuilder& state(const char* name, F T::*member) {
-        add<F>(name, member, FieldRole::State);
+    TypeBuilder& state(const char* name, F T::*member, const char* meaning = nullptr) {
+        add<F>(name, member, FieldRole::State, meaning);
         return *this;
     }
 
@@ -114,10 +128,14 @@ public:
 
 private:
     template <class F>
-    void add(const char* name, F T::*member, FieldRole role) {
+    void add(const char* name, F T::*member, FieldRole role, const char* meaning) {
         using Codec = FieldCodec<F>;
         FieldInfo f;
         f.name = name;
+        if (meaning) f.meaning = meaning;
+        if constexpr (requires { EnumNames<F>::names; })
+            for (const char* n : EnumNames<F>::names) f.choices.emplace_back(n);
+        if constexpr (detail::IsAsset<F>::value) f.assetType = typeid(typename detail::IsAsset<F>::Type);
         f.typeName = Codec::typeName();
         f.role = role;
         f.isList = Codec::isList;
@@ -157,13 +175,15 @@ public:
     static Registry& instance();
 
     template <class T>
-    const TypeInfo& add(const char* name) {
+    const TypeInfo& add(const char* name, std::string_view sourceFile = {}) {
         auto info = std::make_unique<TypeInfo>();
         // Level data names a type by its class name, without namespaces.
         const std::string_view full(name);
         const std::size_t colon = full.rfind("::");
         info->name = std::string(colon == std::string_view::npos ? full : full.substr(colon + 2));
         info->type = typeid(T);
+        const std::size_t src = sourceFile.rfind("src/");
+        info->source = std::string(src == std::string_view::npos ? sourceFile : sourceFile.substr(src + 4));
         info->hooks = hooksOf<T>();
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> builder(*info);
@@ -238,5 +258,5 @@ OpArg readOpArg(ArgKind kind, const json& value, ReadContext& ctx);
 #define TS_COMPONENT(Type)                                                                          \
     namespace {                                                                                     \
     [[maybe_unused]] const ::ts::TypeInfo& TS_CONCAT(ts_registered_, __LINE__) =                     \
-        ::ts::Registry::instance().add<Type>(#Type);                                                \
+        ::ts::Registry::instance().add<Type>(#Type, __FILE__);                                                \
     }

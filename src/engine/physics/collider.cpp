@@ -47,7 +47,7 @@ ShapeDesc Collider::baseDesc(ShapeDesc::Kind kind) const {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     describeCommon(t);
-    t.field("size", &BoxCollider::size);
+    t.field("size", &BoxCollider::size, "edge lengths of the box in the object's own space");
 }
 
 ShapeDesc BoxCollider::shapeDesc() const {
@@ -58,7 +58,8 @@ ShapeDesc BoxCollider::shapeDesc() const {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
     describeCommon(t);
-    t.field("radius", &SphereCollider::radius);
+    t.field("radius", &SphereCollider::radius,
+            "radius in the object's own space, scaled by the largest of the object's scales");
 }
 
 ShapeDesc SphereCollider::shapeDesc() const {
@@ -69,9 +70,9 @@ ShapeDesc SphereCollider::shapeDesc() const {
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
     describeCommon(t);
-    t.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+    t.field("radius", &CapsuleCollider::radius, "radius of the round ends and the shaft")
+        .field("height", &CapsuleCollider::height, "length from end to end, the round ends included")
+        .field("direction", &CapsuleCollider::direction, "the object's axis the capsule lies along");
 }
 
 ShapeDesc CapsuleCollider::shapeDesc() const {
@@ -83,7 +84,10 @@ ShapeDesc CapsuleCollider::shapeDesc() const {
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     describeCommon(t);
-    t.field("mesh", &MeshCollider::mesh).field("convex", &MeshCollider::convex);
+    t.field("mesh", &MeshCollider::mesh,
+            "the primitive mesh the shape is made from (the sizes of the render primitives)")
+        .field("convex", &MeshCollider::convex,
+               "use the mesh's convex hull instead of its triangles (dynamic bodies always use the hull)");
 }
 
 ShapeDesc MeshCollider::shapeDesc() const {

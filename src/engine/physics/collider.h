@@ -64,8 +64,10 @@ public:
 protected:
     template <class T>
     static void describeCommon(TypeBuilder<T>& t) {
-        t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
-            .field("center", static_cast<glm::vec3 T::*>(&Collider::center));
+        t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger),
+                "a zone that reports what enters, stays and leaves instead of a solid shape")
+            .field("center", static_cast<glm::vec3 T::*>(&Collider::center),
+                   "the shape's centre in the object's own space (it scales with the object)");
     }
     ShapeDesc baseDesc(ShapeDesc::Kind kind) const;
 

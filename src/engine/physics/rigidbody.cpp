@@ -65,15 +65,18 @@ nlohmann::json FieldCodec<RigidbodyConstraints>::write(const RigidbodyConstraint
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
-        .field("useGravity", &Rigidbody::useGravity)
-        .field("isKinematic", &Rigidbody::isKinematic)
-        .field("constraints", &Rigidbody::constraints)
-        .state("velocity", &Rigidbody::velocity_)
-        .state("angularVelocity", &Rigidbody::angularVelocity_)
-        .state("sleeping", &Rigidbody::sleeping_);
+    t.field("mass", &Rigidbody::mass, "kilograms, kept within 0.001 to 1e6")
+        .field("drag", &Rigidbody::drag, "each step the velocity shrinks by the factor (1 - drag x step)")
+        .field("angularDrag", &Rigidbody::angularDrag, "the same slowing for the spin")
+        .field("useGravity", &Rigidbody::useGravity, "the project's gravity pulls the body")
+        .field("isKinematic", &Rigidbody::isKinematic,
+               "the body follows its transform and pushes dynamic bodies instead of being simulated")
+        .field("constraints", &Rigidbody::constraints,
+               "axes it may not move along or turn about, in world space (\"FreezePositionY\", \"FreezeAll\")")
+        .state("velocity", &Rigidbody::velocity_, "world-space velocity as of the last step (or as last set)")
+        .state("angularVelocity", &Rigidbody::angularVelocity_,
+               "world-space spin in radians per second as of the last step")
+        .state("sleeping", &Rigidbody::sleeping_, "the physics world has put the body to rest");
     t.op("WakeUp", &Rigidbody::wakeUp).op("Sleep", &Rigidbody::sleep);
 }
 

@@ -6,11 +6,11 @@
 namespace ts {
 
 void Light::describe(TypeBuilder<Light>& t) {
-    t.field("kind", &Light::kind)
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range)
-        .field("shadows", &Light::shadows);
+    t.field("kind", &Light::kind, "a directional light (the sun) or a point light")
+        .field("color", &Light::color, "colour of the light")
+        .field("intensity", &Light::intensity, "brightness factor")
+        .field("range", &Light::range, "distance a point light reaches")
+        .field("shadows", &Light::shadows, "the sun casts shadows");
 }
 
 void Light::OnEnable() { RenderScene::of(game()).add(this); }
@@ -19,11 +19,12 @@ void Light::OnDisable() { RenderScene::of(game()).remove(this); }
 TS_COMPONENT(Light)
 
 void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
-    t.field("ambientSky", &RenderSettings::ambientSky)
-        .field("ambientGround", &RenderSettings::ambientGround)
-        .field("ambientIntensity", &RenderSettings::ambientIntensity)
-        .field("shadowStrength", &RenderSettings::shadowStrength)
-        .field("shadowDistance", &RenderSettings::shadowDistance);
+    t.field("ambientSky", &RenderSettings::ambientSky, "ambient light from above")
+        .field("ambientGround", &RenderSettings::ambientGround, "ambient light from below")
+        .field("ambientIntensity", &RenderSettings::ambientIntensity, "strength of the ambient light")
+        .field("shadowStrength", &RenderSettings::shadowStrength,
+               "0: no shadows seen, 1: only the ambient light reaches into a shadow")
+        .field("shadowDistance", &RenderSettings::shadowDistance, "shadows are drawn this far from the camera");
 }
 
 void RenderSettings::OnEnable() { RenderScene::of(game()).add(this); }

@@ -7,15 +7,17 @@
 namespace ts {
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh)
-        .field("smooth", &MeshRenderer::smooth)
-        .field("segments", &MeshRenderer::segments)
-        .field("material", &MeshRenderer::material)
-        .field("color", &MeshRenderer::color)
-        .field("emission", &MeshRenderer::emission)
-        .field("texture", &MeshRenderer::texture)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+    t.field("mesh", &MeshRenderer::mesh,
+            "the primitive shape drawn (box, sphere, cylinder, ...; sizes as in docs/rendering.md)")
+        .field("smooth", &MeshRenderer::smooth,
+               "smooth shading for round things that should shine; flat facets otherwise")
+        .field("segments", &MeshRenderer::segments, "facets around a round shape; 0 the shape's default")
+        .field("material", &MeshRenderer::material, "a material file (colour, texture, shine, unlit)")
+        .field("color", &MeshRenderer::color, "colour, times the material's")
+        .field("emission", &MeshRenderer::emission, "colour added as the surface's own glow")
+        .field("texture", &MeshRenderer::texture, "a picture that replaces the material's texture")
+        .field("castShadows", &MeshRenderer::castShadows, "the shape throws a shadow")
+        .field("receiveShadows", &MeshRenderer::receiveShadows, "shadows fall on the shape");
     t.op("SetMaterial", &MeshRenderer::SetMaterial).op("SetColor", &MeshRenderer::SetColor);
 }
 

@@ -12,25 +12,29 @@
 namespace ts {
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
-    t.field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("looping", &ParticleSystem::looping)
-        .field("duration", &ParticleSystem::duration)
-        .field("rate", &ParticleSystem::rate)
-        .field("burstCount", &ParticleSystem::burstCount)
-        .field("lifetime", &ParticleSystem::lifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("sizeOverLife", &ParticleSystem::sizeOverLife)
-        .field("variation", &ParticleSystem::variation)
-        .field("color", &ParticleSystem::color)
-        .field("colorOverLife", &ParticleSystem::colorOverLife)
-        .field("gravity", &ParticleSystem::gravity)
-        .field("shape", &ParticleSystem::shape)
-        .field("angle", &ParticleSystem::angle)
-        .field("radius", &ParticleSystem::radius)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .state("playing", &ParticleSystem::playing_)
-        .state("emitting", &ParticleSystem::emitting_);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake, "starts emitting when it becomes active")
+        .field("looping", &ParticleSystem::looping, "starts a new cycle when a cycle ends")
+        .field("duration", &ParticleSystem::duration, "seconds of one emission cycle")
+        .field("rate", &ParticleSystem::rate, "particles per second")
+        .field("burstCount", &ParticleSystem::burstCount, "particles emitted at once at the start of each cycle")
+        .field("lifetime", &ParticleSystem::lifetime, "seconds a particle lives")
+        .field("startSpeed", &ParticleSystem::startSpeed, "speed a particle starts with, world units per second")
+        .field("startSize", &ParticleSystem::startSize, "size a particle starts with, world units")
+        .field("sizeOverLife", &ParticleSystem::sizeOverLife,
+               "size at the end of life, as a factor of the start size")
+        .field("variation", &ParticleSystem::variation,
+               "lifetime, speed and size vary by up to this fraction either way")
+        .field("color", &ParticleSystem::color, "colour of the particles")
+        .field("colorOverLife", &ParticleSystem::colorOverLife,
+               "colours evenly spaced over a particle's life, times the colour")
+        .field("gravity", &ParticleSystem::gravity, "how much of the project's gravity pulls the particles")
+        .field("shape", &ParticleSystem::shape,
+               "where particles start and which way they fly: a cone around the object's up, or a sphere")
+        .field("angle", &ParticleSystem::angle, "half the cone's opening, degrees")
+        .field("radius", &ParticleSystem::radius, "size of the cone's base disc or of the sphere particles start in")
+        .field("maxParticles", &ParticleSystem::maxParticles, "at most this many particles live at once")
+        .state("playing", &ParticleSystem::playing_, "the system runs (emits or still has live particles)")
+        .state("emitting", &ParticleSystem::emitting_, "new particles are being made");
     t.op("Play", &ParticleSystem::Play)
         .op("Stop", &ParticleSystem::Stop)
         .op("Clear", &ParticleSystem::Clear)

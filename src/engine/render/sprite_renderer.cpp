@@ -7,11 +7,11 @@
 namespace ts {
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite)
-        .field("color", &SpriteRenderer::color)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY)
-        .field("size", &SpriteRenderer::size);
+    t.field("sprite", &SpriteRenderer::sprite, "the picture; none draws a plain rectangle of the colour")
+        .field("color", &SpriteRenderer::color, "colour the picture is multiplied by")
+        .field("flipX", &SpriteRenderer::flipX, "mirror the picture left to right")
+        .field("flipY", &SpriteRenderer::flipY, "mirror the picture top to bottom")
+        .field("size", &SpriteRenderer::size, "width and height in the object's own units");
 }
 
 void SpriteRenderer::OnEnable() { RenderScene::of(game()).add(this); }
@@ -20,11 +20,12 @@ void SpriteRenderer::OnDisable() { RenderScene::of(game()).remove(this); }
 TS_COMPONENT(SpriteRenderer)
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
-    t.field("points", &LineRenderer::points)
-        .field("width", &LineRenderer::width)
-        .field("color", &LineRenderer::color)
-        .field("worldSpace", &LineRenderer::worldSpace)
-        .field("loop", &LineRenderer::loop);
+    t.field("points", &LineRenderer::points, "the corners of the line, in order")
+        .field("width", &LineRenderer::width, "thickness in world units")
+        .field("color", &LineRenderer::color, "colour of the line")
+        .field("worldSpace", &LineRenderer::worldSpace,
+               "the points are world positions; false: in the object's own space, moving with it")
+        .field("loop", &LineRenderer::loop, "joins the last point back to the first");
 }
 
 void LineRenderer::OnEnable() { RenderScene::of(game()).add(this); }

@@ -50,16 +50,17 @@ void FieldCodec<UiBinding>::remap(UiBinding& v, const RefRemap& m) {
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.field("clickable", &Button::clickable)
-        .field("onClick", &Button::onClick)
-        .field("target", &Button::target)
-        .field("normalColor", &Button::normalColor)
-        .field("highlightedColor", &Button::highlightedColor)
-        .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor)
-        .field("fadeDuration", &Button::fadeDuration)
-        .state("hovered", &Button::hovered)
-        .state("pressed", &Button::pressed);
+    t.field("clickable", &Button::clickable, "false: the button shows its disabled look and ignores clicks")
+        .field("onClick", &Button::onClick,
+               "operations a click calls: [{\"target\": id, \"call\": \"Type.Operation\", \"arg\": value}]")
+        .field("target", &Button::target, "the graphic that shows the look; none: the first graphic on the button")
+        .field("normalColor", &Button::normalColor, "tint at rest")
+        .field("highlightedColor", &Button::highlightedColor, "tint while the pointer is over it")
+        .field("pressedColor", &Button::pressedColor, "tint while it is held down")
+        .field("disabledColor", &Button::disabledColor, "tint while it is not clickable")
+        .field("fadeDuration", &Button::fadeDuration, "seconds for the tint to reach a new look")
+        .state("hovered", &Button::hovered, "the pointer is over the button")
+        .state("pressed", &Button::pressed, "the primary button went down on it and is still held");
     t.op("Click", &Button::Click);
 }
 

@@ -10,10 +10,12 @@
 namespace ts {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
-    t.field("referenceResolution", &Canvas::referenceResolution)
-        .field("scaleMode", &Canvas::scaleMode)
-        .field("match", &Canvas::match)
-        .field("sortOrder", &Canvas::sortOrder);
+    t.field("referenceResolution", &Canvas::referenceResolution,
+            "the screen size the layout is written for, in canvas units")
+        .field("scaleMode", &Canvas::scaleMode, "how the canvas scales to other screen sizes")
+        .field("match", &Canvas::match,
+               "for MatchWidthOrHeight: 0 scales with the width, 1 with the height, between blends the two")
+        .field("sortOrder", &Canvas::sortOrder, "higher canvases draw over lower ones and take the pointer first");
 }
 
 float Canvas::scaleFactor(glm::vec2 screen) const {
@@ -45,10 +47,11 @@ void Canvas::OnDisable() {
 }
 
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
-    t.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    t.field("alpha", &CanvasGroup::alpha, "opacity of everything below it, 0 to 1")
+        .field("interactable", &CanvasGroup::interactable,
+               "false: buttons below show their disabled look and take no clicks")
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts, "false: the pointer passes through everything below")
+        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, "groups above this one do not apply below it");
 }
 
 GroupState applyGroups(GroupState parent, const GameObject& object) {

@@ -18,22 +18,23 @@ glm::vec2 Graphic::screenSize() const { return game().input().screenSize(); }
 
 void Image::describe(TypeBuilder<Image>& t) {
     describeGraphic(t);
-    t.field("sprite", &Image::sprite);
+    t.field("sprite", &Image::sprite, "the picture; none draws a plain rectangle of the colour");
 }
 
 void RawImage::describe(TypeBuilder<RawImage>& t) {
     describeGraphic(t);
-    t.field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
+    t.field("texture", &RawImage::texture, "the picture drawn")
+        .field("uvRect", &RawImage::uvRect, "x, y, width and height of the part of the picture shown, 0 to 1");
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
     describeGraphic(t);
-    t.field("text", &Text::text)
-        .field("key", &Text::key)
-        .field("font", &Text::font)
-        .field("size", &Text::size)
-        .field("alignment", &Text::alignment)
-        .field("bold", &Text::bold);
+    t.field("text", &Text::text, "what it shows (replaced by the translation of key when there is one)")
+        .field("key", &Text::key, "the key of its wording in the translations table; empty: text as written")
+        .field("font", &Text::font, "a font the renderer knows; empty: the game's default font")
+        .field("size", &Text::size, "letter size in canvas units")
+        .field("alignment", &Text::alignment, "where the text sits in its rectangle")
+        .field("bold", &Text::bold, "draw the letters bold");
     t.op("SetText", &Text::setText).op("SetKey", &Text::setKey);
 }
 

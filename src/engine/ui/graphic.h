@@ -38,9 +38,10 @@ public:
 protected:
     template <class T>
     static void describeGraphic(TypeBuilder<T>& t) {
-        t.template field<Color>("color", &T::color)
-            .template field<bool>("raycastTarget", &T::raycastTarget)
-            .template state<Color>("tint", &T::tint);
+        t.template field<Color>("color", &T::color, "colour of the element (multiplies its picture)")
+            .template field<bool>("raycastTarget", &T::raycastTarget,
+                                  "the pointer stops at this element, even where it is transparent")
+            .template state<Color>("tint", &T::tint, "the look a button puts on it; the drawn colour is multiplied by it");
     }
 
 private:

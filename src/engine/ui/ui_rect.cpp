@@ -8,11 +8,13 @@
 namespace ts {
 
 void UiRect::describe(TypeBuilder<UiRect>& t) {
-    t.field("anchorMin", &UiRect::anchorMin)
-        .field("anchorMax", &UiRect::anchorMax)
-        .field("pivot", &UiRect::pivot)
-        .field("anchoredPosition", &UiRect::anchoredPosition)
-        .field("sizeDelta", &UiRect::sizeDelta);
+    t.field("anchorMin", &UiRect::anchorMin,
+            "lower-left anchor in the parent's rectangle, 0 to 1 from the bottom left")
+        .field("anchorMax", &UiRect::anchorMax, "upper-right anchor in the parent's rectangle")
+        .field("pivot", &UiRect::pivot, "the point of this rectangle that is placed, 0 to 1 from the bottom left")
+        .field("anchoredPosition", &UiRect::anchoredPosition,
+               "the pivot's offset from its anchor point, canvas units")
+        .field("sizeDelta", &UiRect::sizeDelta, "size minus the anchors' span, canvas units");
 }
 
 ScreenRect UiRect::screenRect() const { return screenRect(game().input().screenSize()); }
