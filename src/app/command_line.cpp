@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/component_reference.h"
+#include "app/level_check.h"
 #include "app/runner.h"
 #include "engine/core/game.h"
 #include "engine/core/scene_loader.h"
@@ -114,17 +115,29 @@ int runCheck(const std::string& dataDir) {
     log->setEchoToStderr(false);
     options.log = log;
     Game game(options);
-    int problems = 0;
+    int problems = 0, warnings = 0;
     auto report = [&](const std::string& line) {
         std::printf("%s\n", line.c_str());
         ++problems;
+    };
+    auto warn = [&](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        ++warnings;
     };
     for (const auto& line : log->recent())
         if (line.level >= LogLevel::Error) report(line.text);
     const auto& scenes = game.project().scenes;
     if (scenes.empty()) report((std::filesystem::path(dataDir) / "project.json").string() + ": no scenes listed");
-    for (const std::string& scene : scenes)
-        for (const std::string& e : game.checkScene(scene)) report(e);
+    for (const std::string& scene : scenes) {
+        const std::string file = (std::filesystem::path(dataDir) / "scenes" / (scene + ".json")).string();
+        std::vector<std::string> found;
+        for (const std::string& e : game.checkScene(scene, [&](const std::vector<GameObject*>& roots) {
+                 found = levelWarnings(file, roots);
+             }))
+            report(e);
+        for (const std::string& w : found) warn(w);
+    }
+    for (const std::string& w : unlistedSceneFiles(dataDir, game.project())) warn(w);
     std::error_code ec;
     const auto prefabs = std::filesystem::path(dataDir) / "prefabs";
     if (std::filesystem::is_directory(prefabs, ec)) {
@@ -138,9 +151,13 @@ int runCheck(const std::string& dataDir) {
     }
     for (const std::string& line : game.translations().problems()) report(line);
     const std::size_t checked = scenes.size();
-    if (problems == 0) std::printf("checked %zu scenes: no problems\n", checked);
-    else std::printf("%d problem%s found\n", problems, problems == 1 ? "" : "s");
-    return problems == 0 ? 0 : 1;
+    // A warning is a level that loads but will not play right: shipped data has none, so a warning
+    // fails the check as an error does.
+    if (problems == 0 && warnings == 0) std::printf("checked %zu scenes: no problems\n", checked);
+    else
+        std::printf("%d error%s and %d warning%s found\n", problems, problems == 1 ? "" : "s", warnings,
+                    warnings == 1 ? "" : "s");
+    return problems == 0 && warnings == 0 ? 0 : 1;
 }
 
 int runCommandLine(int argc, char** argv) {

@@ -24,7 +24,8 @@ public:
         if (!ref.is_string()) throw FieldError("expected an object, got " + codec::describeJson(ref));
         const ObjectRef r = objectRefFromText(ref.get<std::string>());
         if (GameObject* o = findObject(game_.world(), r)) return o;
-        throw FieldError(r.byTag ? "no object has the tag \"" + r.name + "\"" : "no object \"" + r.name + "\"");
+        throw FieldError((r.byTag ? "no object has the tag \"" + r.name + "\"" : "no object \"" + r.name + "\"") +
+                         nearestObject(game_.world(), r));
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/registry.h"
+#include "engine/core/suggest.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace ts::script {
@@ -97,15 +98,46 @@ GameObject* findObject(const World& world, const ObjectRef& ref) {
     return world.find(ref.name, true);
 }
 
+namespace {
+void objectNames(const Transform& t, const std::string& prefix, std::vector<std::string>& names,
+                 std::vector<std::string>& tags) {
+    for (const Transform* c : t.children()) {
+        const GameObject& o = c->gameObject();
+        names.push_back(o.name());
+        names.push_back(prefix + o.name());
+        tags.push_back(o.tag());
+        objectNames(*c, prefix + o.name() + "/", names, tags);
+    }
+}
+}  // namespace
+
+std::string nearestObject(const World& world, const ObjectRef& ref) {
+    std::vector<std::string> names, tags;
+    for (const GameObject* r : world.roots()) {
+        names.push_back(r->name());
+        tags.push_back(r->tag());
+        objectNames(r->transform(), r->name() + "/", names, tags);
+    }
+    return didYouMean(ref.name, ref.byTag ? tags : names);
+}
+
 GameObject& requireObject(const World& world, const ObjectRef& ref) {
     if (GameObject* o = findObject(world, ref)) return *o;
-    if (ref.byTag) throw ScriptError("no object has the tag \"" + ref.name + "\"");
-    throw ScriptError("no object \"" + ref.name + "\" in the scene");
+    if (ref.byTag) throw ScriptError("no object has the tag \"" + ref.name + "\"" + nearestObject(world, ref));
+    throw ScriptError("no object \"" + ref.name + "\" in the scene" + nearestObject(world, ref));
+}
+
+std::string nearestField(const TypeInfo& type, const std::string& name) {
+    std::vector<std::string> names;
+    for (const FieldInfo& f : type.fields) names.push_back(f.name);
+    return didYouMean(name, names);
 }
 
 const TypeInfo& componentType(const std::string& name) {
     if (const TypeInfo* t = Registry::instance().find(name)) return *t;
-    throw ScriptError("no component type \"" + name + "\"");
+    std::vector<std::string> names;
+    for (const TypeInfo* t : Registry::instance().all()) names.push_back(t->name);
+    throw ScriptError("no component type \"" + name + "\"" + didYouMean(name, names));
 }
 
 Expr parseExpr(const Word& w) {
@@ -149,8 +181,8 @@ Expr parseExpr(const Word& w) {
     e.kind = Expr::Kind::Field;
     e.field = e.type->field(member);
     if (!e.field)
-        throw ScriptError("\"" + e.text + "\": " + second + " has no field \"" + member + "\" (fields: " +
-                          fieldNames(*e.type) + ")");
+        throw ScriptError("\"" + e.text + "\": " + second + " has no field \"" + member + "\"" +
+                          nearestField(*e.type, member) + " (fields: " + fieldNames(*e.type) + ")");
     if (parts.size() == 4) {
         e.suffix = parts[3].text;
         if (e.suffix == "count" && !e.field->isList)

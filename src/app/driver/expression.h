@@ -32,6 +32,10 @@ ObjectRef objectRefFromText(std::string_view text);
 GameObject* findObject(const World& world, const ObjectRef& ref);
 // The object, or a ScriptError naming what was looked for.
 GameObject& requireObject(const World& world, const ObjectRef& ref);
+// " (did you mean "X"?)" for the object (or tag) of the scene nearest to a reference that found none.
+std::string nearestObject(const World& world, const ObjectRef& ref);
+// The same for a field of a component type.
+std::string nearestField(const TypeInfo& type, const std::string& name);
 
 struct Expr {
     enum class Kind {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/registry.h"
+#include "engine/core/suggest.h"
 
 namespace ts::script {
 
@@ -146,7 +147,7 @@ void parseSet(Command& c, const Words& w) {
         return;
     }
     c.field = type->field(member);
-    if (!c.field) throw ScriptError(type->name + " has no field \"" + member + "\"");
+    if (!c.field) throw ScriptError(type->name + " has no field \"" + member + "\"" + nearestField(*type, member));
 }
 
 void parseCall(Command& c, const Words& w) {
@@ -158,9 +159,13 @@ void parseCall(Command& c, const Words& w) {
     c.operation = type->operation(member);
     if (!c.operation) {
         std::string ops;
-        for (const OperationInfo& o : type->operations) ops += (ops.empty() ? "" : ", ") + o.name;
-        throw ScriptError(type->name + " has no operation \"" + member + "\" (operations: " +
-                          (ops.empty() ? "none" : ops) + ")");
+        std::vector<std::string> names;
+        for (const OperationInfo& o : type->operations) {
+            ops += (ops.empty() ? "" : ", ") + o.name;
+            names.push_back(o.name);
+        }
+        throw ScriptError(type->name + " has no operation \"" + member + "\"" + didYouMean(member, names) +
+                          " (operations: " + (ops.empty() ? "none" : ops) + ")");
     }
     if (w.size() == 4) {
         if (c.operation->arg == ArgKind::None)

@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/suggest.h"
 #include "engine/host/host_bridge.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
@@ -62,14 +63,15 @@ void Game::refreshTexts() {
 
 bool Game::loadScene(std::string_view name) {
     if (!project_.hasScene(name) || !SceneLoader::isSafeName(name)) {
-        log_->error("cannot load scene \"" + std::string(name) + "\": it is not a scene of this game");
+        log_->error("cannot load scene \"" + std::string(name) + "\": it is not a scene of this game" +
+                    didYouMean(name, project_.scenes));
         return false;
     }
     pendingScene_ = std::string(name);
     return true;
 }
 
-std::vector<std::string> Game::checkScene(std::string_view name) {
+std::vector<std::string> Game::checkScene(std::string_view name, const SceneInspector& inspect) {
     std::vector<std::string> errors;
     if (!SceneLoader::isSafeName(name)) {
         errors.push_back("\"" + std::string(name) + "\" is not a scene name");
@@ -90,7 +92,8 @@ std::vector<std::string> Game::checkScene(std::string_view name) {
 
 bool Game::loadSceneNow(std::string_view name) {
     if (!project_.hasScene(name) || !SceneLoader::isSafeName(name)) {
-        log_->error("cannot load scene \"" + std::string(name) + "\": it is not a scene of this game");
+        log_->error("cannot load scene \"" + std::string(name) + "\": it is not a scene of this game" +
+                    didYouMean(name, project_.scenes));
         return false;
     }
     // Build the new scene first: a scene with any problem leaves the running one untouched.

@@ -4,6 +4,7 @@
 // the automation driver's restart and a second game in one process all start clean.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,8 +101,10 @@ public:
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     // Loads at once (between frames: start-up, tests, the driver). False when it failed.
     bool loadSceneNow(std::string_view name);
-    // Every problem of one scene file, without touching the running scene.
-    std::vector<std::string> checkScene(std::string_view name);
+    // Every problem of one scene file, without touching the running scene. `inspect`, when given,
+    // sees the staged objects of a file without problems before they are thrown away.
+    using SceneInspector = std::function<void(const std::vector<GameObject*>& roots)>;
+    std::vector<std::string> checkScene(std::string_view name, const SceneInspector& inspect = nullptr);
 
     // One frame of the given length; a headless frame uses the fixed headless frame time.
     void frame(float dt);

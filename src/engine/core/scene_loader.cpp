@@ -6,6 +6,7 @@
 #include "engine/core/game.h"
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
+#include "engine/core/suggest.h"
 
 namespace ts {
 
@@ -34,6 +35,46 @@ struct PendingField {
     Scope* scope;
     std::string where;
 };
+
+std::vector<std::string> typeNames() {
+    std::vector<std::string> out;
+    for (const TypeInfo* t : Registry::instance().all()) out.push_back(t->name);
+    return out;
+}
+
+std::vector<std::string> settingNames(const TypeInfo& type) {
+    std::vector<std::string> out = {"enabled"};
+    for (const FieldInfo& f : type.fields)
+        if (f.role == FieldRole::Setting) out.push_back(f.name);
+    return out;
+}
+
+template <class Set>
+std::vector<std::string> namesOf(const Set& set) {
+    return std::vector<std::string>(set.begin(), set.end());
+}
+
+// Child paths below an object ("Lid", "Lid/Hinge"), for "did you mean" on a path.
+void childPaths(const Transform& t, const std::string& prefix, std::vector<std::string>& out) {
+    for (const Transform* c : t.children()) {
+        const std::string path = prefix + c->gameObject().name();
+        out.push_back(path);
+        childPaths(*c, path + "/", out);
+    }
+}
+std::vector<std::string> childPaths(const GameObject& o) {
+    std::vector<std::string> out;
+    childPaths(o.transform(), "", out);
+    return out;
+}
+
+std::vector<std::string> templateNames(const std::filesystem::path& dataDir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dataDir / "prefabs", ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    return out;
+}
 
 }  // namespace
 
@@ -66,7 +107,8 @@ struct SceneLoader::Impl {
         const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
-            error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")");
+            error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")" +
+                             didYouMean(name, templateNames(game.assets().dataDir())));
             return std::nullopt;
         }
         std::vector<std::string> local;
@@ -135,7 +177,7 @@ struct SceneLoader::Impl {
             const std::string typeName = cj.at("type").get<std::string>();
             const TypeInfo* type = Registry::instance().find(typeName);
             if (!type) {
-                error(where, "unknown component type \"" + typeName + "\"");
+                error(where, "unknown component type \"" + typeName + "\"" + didYouMean(typeName, typeNames()));
                 continue;
             }
             Component* c = o.addComponent(*type);
@@ -153,7 +195,7 @@ struct SceneLoader::Impl {
             }
             const FieldInfo* f = c.type().field(key);
             if (!f) {
-                error(where, "unknown field \"" + key + "\"");
+                error(where, "unknown field \"" + key + "\"" + didYouMean(key, settingNames(c.type())));
                 continue;
             }
             if (f->role == FieldRole::State) {
@@ -186,7 +228,7 @@ struct SceneLoader::Impl {
         applyHeader(o, j, scope);
         const std::string where = objectWhere(scope, o);
         for (const auto& [key, value] : j.items())
-            if (!kObjectKeys.count(key)) error(where, "unknown field \"" + key + "\"");
+            if (!kObjectKeys.count(key)) error(where, "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kObjectKeys)));
         registerId(o, j, scope);
         if (j.contains("components")) addComponents(o, j.at("components"), scope);
         buildChildren(o, j, scope);
@@ -225,7 +267,8 @@ struct SceneLoader::Impl {
         applyHeader(*root, j, scope);
         const std::string where = objectWhere(scope, *root);
         for (const auto& [key, value] : j.items())
-            if (!kInstanceKeys.count(key)) error(where, "unknown field \"" + key + "\"");
+            if (!kInstanceKeys.count(key))
+                error(where, "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kInstanceKeys)));
         registerId(*root, j, scope);
         if (j.contains("components")) addComponents(*root, j.at("components"), scope);
         buildChildren(*root, j, scope);
@@ -242,7 +285,7 @@ struct SceneLoader::Impl {
         for (const auto& [path, body] : overrides.items()) {
             Transform* t = path.empty() ? &root.transform() : root.transform().find(path);
             if (!t) {
-                error(where, "overrides: no child \"" + path + "\" in the template");
+                error(where, "overrides: no child \"" + path + "\" in the template" + didYouMean(path, childPaths(root)));
                 continue;
             }
             GameObject& target = t->gameObject();
@@ -261,7 +304,10 @@ struct SceneLoader::Impl {
                 const TypeInfo* type = Registry::instance().find(key);
                 Component* c = type ? target.getComponent(*type) : nullptr;
                 if (!c) {
-                    error(twhere, "overrides: \"" + key + "\" is neither an object field nor a component of it");
+                    std::vector<std::string> near = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+                    for (const auto& comp : target.components()) near.push_back(comp->type().name);
+                    error(twhere, "overrides: \"" + key + "\" is neither an object field nor a component of it" +
+                                      didYouMean(key, near));
                     continue;
                 }
                 if (!value.is_object()) {
@@ -291,10 +337,16 @@ struct SceneLoader::Impl {
             const std::size_t slash = s.find('/');
             const std::string id = s.substr(0, slash);
             auto it = scope_.ids.find(id);
-            if (it == scope_.ids.end()) throw FieldError("no object with the id \"" + id + "\" in this file");
+            if (it == scope_.ids.end()) {
+                std::vector<std::string> ids;
+                for (const auto& [known, object] : scope_.ids) ids.push_back(known);
+                throw FieldError("no object with the id \"" + id + "\" in this file" + didYouMean(id, ids));
+            }
             if (slash == std::string::npos) return it->second;
             Transform* t = it->second->transform().find(s.substr(slash + 1));
-            if (!t) throw FieldError("object \"" + it->second->path() + "\" has no child \"" + s.substr(slash + 1) + "\"");
+            if (!t)
+                throw FieldError("object \"" + it->second->path() + "\" has no child \"" + s.substr(slash + 1) + "\"" +
+                                 didYouMean(s.substr(slash + 1), childPaths(*it->second)));
             return &t->gameObject();
         }
 
@@ -363,6 +415,12 @@ GameObject* templateObject(Game& game, std::string_view name, std::vector<std::s
         return nullptr;
     }
     const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        errors.push_back("no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")" +
+                         didYouMean(name, templateNames(game.assets().dataDir())));
+        return nullptr;
+    }
     std::vector<std::string> local;
     auto doc = readJsonFile(file, local);
     if (!doc) {

@@ -224,7 +224,7 @@ TEST(LevelData, CheckCommandReportsEveryProblem) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("NoSuchThing"), std::string::npos) << out;
     EXPECT_NE(out.find("Missing.json: cannot read the file"), std::string::npos) << out;
-    EXPECT_NE(out.find("2 problems found"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 errors and 0 warnings found"), std::string::npos) << out;
 }
 
 TEST(LevelData, AssetPathsStayInsideTheDataFolder) {
