@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/driver/run_script.h"
 #include "app/record_session.h"
+#include "app/scene_watch.h"
 #include "app/window_main.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
@@ -51,7 +53,12 @@ int runGame(const CommandLine& cl, const std::string& dataDir) {
         return 1;
     }
     const long frames = cl.frames.value_or(-1);
-    for (long i = 0; (frames < 0 || i < frames) && !game.quitRequested(); ++i) game.frame();
+    std::optional<SceneWatch> watch;
+    if (cl.watch) watch.emplace(game);
+    for (long i = 0; (frames < 0 || i < frames) && !game.quitRequested(); ++i) {
+        game.frame();
+        if (watch && i % 15 == 14) watch->poll();
+    }
     game.prefs().flush();
     return 0;
 }

@@ -6,9 +6,11 @@
 #include "app/driver/driver.h"
 #include "app/driver/run_script.h"
 #include "app/runner.h"
+#include "app/scene_watch.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/window/game_window.h"
+#include "engine/window/input_listener.h"
 
 namespace ts {
 
@@ -43,6 +45,28 @@ int runWindowed(const CommandLine& cl, const std::string& dataDir) {
                 std::fprintf(stderr, "trisize: %s\n", error.c_str());
                 status = 1;
             }
+        } else if (cl.watch) {
+            // The level data is looked at four times a second while the window runs.
+            struct Watcher : InputListener {
+                explicit Watcher(Game& g) : watch(g) {}
+                void feedKey(Key, bool) override {}
+                void feedButton(PointerButton, bool) override {}
+                void feedPointer(glm::vec2) override {}
+                void feedScroll(float) override {}
+                void setScreenSize(glm::vec2) override {}
+                void releaseAll() override {}
+                void frameDone(float dt) override {
+                    sinceLook += dt;
+                    if (sinceLook < 0.25f) return;
+                    sinceLook = 0.0f;
+                    watch.poll();
+                }
+                SceneWatch watch;
+                float sinceLook = 0.0f;
+            } watcher(game);
+            window->setInputListener(&watcher);
+            window->run(game, cl.frames.value_or(-1));
+            window->setInputListener(nullptr);
         } else {
             window->run(game, cl.frames.value_or(-1));
         }

@@ -43,6 +43,14 @@ GameObject* Game::templateCache(std::string_view name) const {
 
 void Game::setTemplateCache(std::string name, GameObject* root) { templates_[std::move(name)] = root->ref(); }
 
+std::vector<GameObject*> Game::forgetTemplates() {
+    std::vector<GameObject*> old;
+    for (const auto& [name, ref] : templates_)
+        if (GameObject* t = ref.get()) old.push_back(t);
+    templates_.clear();
+    return old;
+}
+
 bool Game::beginTemplateLoad(const std::string& name) {
     if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end()) return false;
     templatesLoading_.push_back(name);

@@ -113,6 +113,10 @@ public:
     // Templates loaded so far (see templateObject in scene_loader.h).
     GameObject* templateCache(std::string_view name) const;
     void setTemplateCache(std::string name, GameObject* root);
+    // Empties the store of loaded templates, so that the next use builds them again from their
+    // files (the level data changed on disk); returns the old builds for the caller to discard once
+    // nothing of the running scene uses them.
+    std::vector<GameObject*> forgetTemplates();
     // Guards against a template that refers to itself while it loads.
     bool beginTemplateLoad(const std::string& name);
     void endTemplateLoad(const std::string& name);
