@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache)
+          libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache python3)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
 
 jobs() {
@@ -106,6 +106,10 @@ case "$cmd" in
         ensure_packages "${PACKAGES[@]}"
         build dev trisize
         exec build/dev/trisize --check --data data
+        ;;
+    new-level)
+        [ $# -eq 1 ] || { echo "usage: ./do new-level NAME" >&2; exit 2; }
+        python3 tools/newlevel/new_level.py "$PWD" "$1"
         ;;
     components)
         ensure_packages "${PACKAGES[@]}"
