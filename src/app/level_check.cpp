@@ -165,14 +165,18 @@ private:
     // A scalable object starts at the scale of its size level: the first resize tweens from the
     // scale it has, so a mismatch shows as a jump, and a size-0 object at scale 1 looks normal.
     void scaleObjects() {
+        std::set<const ScaleObject*> held;
+        for (HoldingItem* h : all<HoldingItem>(objects_)) held.insert(h->item.get());
         for (ScaleObject* s : all<ScaleObject>(objects_)) {
             GameObject& o = s->gameObject();
             if (s->size < 0 || s->size > 2) {
                 warn(o, "ScaleObject size " + std::to_string(s->size) + " is no size level: use 0, 1 or 2");
                 continue;
             }
-            // A fixed object takes its size on its first drag.
+            // A fixed object takes its size on its first drag, a holder's item shows at the holder's
+            // size, and an object the player cannot resize keeps the scale it is given.
             if (PickUpObject* p = o.getComponent<PickUpObject>(); p && !p->activated) continue;
+            if (held.count(s) || s->cantScale) continue;
             const float want = s->size == 0 ? s->objectSmallSize : s->size == 1 ? s->objectNormalSize : s->objectBigSize;
             const char* setting = s->size == 0 ? "objectSmallSize" : s->size == 1 ? "objectNormalSize" : "objectBigSize";
             const glm::vec3 have = o.transform().localScale();

@@ -136,6 +136,19 @@ TEST(LevelCheck, EachBrokenRuleDrawsItsWarning) {
              object(d, "Monument3")["components"].push_back({{"type", "PickUpObject"}});
          },
          {}},
+        {"a holder's item shows at the holder's size",
+         [](json& d) {
+             object(d, "Monument3")["scale"] = 0.1;
+             object(d, "Monument3")["id"] = "held";
+             object(d, "Monument2")["components"].push_back({{"type", "HoldingItem"}, {"item", "held"}});
+         },
+         {}},
+        {"an object the player cannot resize keeps its scale",
+         [](json& d) {
+             object(d, "Monument1")["scale"] = 0.5;
+             object(d, "Monument1")["components"][0]["cantScale"] = true;
+         },
+         {}},
     };
     for (const Case& c : cases) {
         json doc = goodLevel();
@@ -198,6 +211,21 @@ TEST(LevelCheck, SceneFilesOutsideTheListAreWarningsThatFailTheCheck) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(runCheck(data.path()), 0);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("checked 2 scenes: no problems"), std::string::npos);
+}
+
+TEST(LevelCheck, TheCheckAppliesTheLevelRulesToEveryListedScene) {
+    DataFolder data;
+    data.write("project.json", R"({"tags": ["Canvas"], "scenes": ["Lonely"]})");
+    data.write("scenes/Lonely.json",
+               R"({"objects": [{"name": "Canvas", "tag": "Canvas",
+                                "components": [{"type": "SaveGame", "levelNumber": 3}]}]})");
+    ::testing::internal::CaptureStdout();
+    const int status = runCheck(data.path());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Lonely.json: warning: a level needs a rest point"), std::string::npos) << out;
+    EXPECT_NE(out.find("Lonely.json: warning: a level needs the landing marker"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 errors and "), std::string::npos) << out;
 }
 
 TEST(LevelCheck, UnknownNamesGetTheNearestKnownOne) {

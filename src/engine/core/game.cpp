@@ -94,6 +94,7 @@ std::vector<std::string> Game::checkScene(std::string_view name, const SceneInsp
                 if (!t->key.empty() && !translations_.has(t->key))
                     errors.push_back("scenes/" + std::string(name) + ".json: \"" + t->gameObject().path() +
                                      "\": text key \"" + t->key + "\" is not in translations.json");
+    if (errors.empty() && inspect) inspect(roots);
     world_->discardStaged(roots);
     return errors;
 }
