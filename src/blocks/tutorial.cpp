@@ -45,16 +45,16 @@ nlohmann::json FieldCodec<TutorialText>::write(const TutorialText& v) {
 
 // ---- the sentences ----
 
-void TextTrigger::describe(TypeBuilder<TextTrigger>& t) { t.field("text", &TextTrigger::text); }
+void TextTrigger::describe(TypeBuilder<TextTrigger>& t) { t.field("text", &TextTrigger::text, "the sentences the tutorial types, in order: keys of the table of translations"); }
 TS_COMPONENT(TextTrigger)
 
 void TutorialTextManager::describe(TypeBuilder<TutorialTextManager>& t) {
-    t.field("tutorialText", &TutorialTextManager::tutorialText)
-        .field("typingSound", &TutorialTextManager::typingSound)
-        .state("source", &TutorialTextManager::source)
-        .state("sentences", &TutorialTextManager::sentences)
-        .state("typing", &TutorialTextManager::typing)
-        .state("typedCharacters", &TutorialTextManager::typedCharacters);
+    t.field("tutorialText", &TutorialTextManager::tutorialText, "the text element the sentences are typed into")
+        .field("typingSound", &TutorialTextManager::typingSound, "played at the start and at every press of Space")
+        .state("source", &TutorialTextManager::source, "its own audio source")
+        .state("sentences", &TutorialTextManager::sentences, "the sentences still to show, the next first")
+        .state("typing", &TutorialTextManager::typing, "the sentence being typed")
+        .state("typedCharacters", &TutorialTextManager::typedCharacters, "how many of its characters show");
     t.op("DisplayNextSentence", &TutorialTextManager::DisplayNextSentence);
 }
 TS_COMPONENT(TutorialTextManager)
@@ -104,13 +104,13 @@ void TutorialTextManager::Update() {
 // ---- the three cubes ----
 
 void TutorialCompletion::describe(TypeBuilder<TutorialCompletion>& t) {
-    t.field("otherSideOfCube", &TutorialCompletion::otherSideOfCube)
-        .field("firstTutorial", &TutorialCompletion::firstTutorial)
-        .field("nextTutorial", &TutorialCompletion::nextTutorial)
-        .state("bigCube", &TutorialCompletion::bigCube)
-        .state("normalCube", &TutorialCompletion::normalCube)
-        .state("smallCube", &TutorialCompletion::smallCube)
-        .state("activated", &TutorialCompletion::activated);
+    t.field("otherSideOfCube", &TutorialCompletion::otherSideOfCube, "slides to local Z -0.8 when the three cubes are right")
+        .field("firstTutorial", &TutorialCompletion::firstTutorial, "the hint shown during the task; hidden when it is done")
+        .field("nextTutorial", &TutorialCompletion::nextTutorial, "the hint shown once the task is done")
+        .state("bigCube", &TutorialCompletion::bigCube, "the cube meant to be big while it is, else none")
+        .state("normalCube", &TutorialCompletion::normalCube, "the cube meant to be normal while it is, else none")
+        .state("smallCube", &TutorialCompletion::smallCube, "the cube meant to be small while it is, else none")
+        .state("activated", &TutorialCompletion::activated, "the task is done (once; later changes undo nothing)");
     t.op("SetBig", &TutorialCompletion::SetBig)
         .op("SetNormal", &TutorialCompletion::SetNormal)
         .op("SetSmall", &TutorialCompletion::SetSmall);
@@ -126,7 +126,7 @@ void TutorialCompletion::Update() {
 }
 
 void TutorialCube::describe(TypeBuilder<TutorialCube>& t) {
-    t.field("tutorialGround", &TutorialCube::tutorialGround).field("requiredSize", &TutorialCube::requiredSize);
+    t.field("tutorialGround", &TutorialCube::tutorialGround, "the object with the TutorialCompletion").field("requiredSize", &TutorialCube::requiredSize, "the size level this cube must have: 0, 1 or 2");
 }
 TS_COMPONENT(TutorialCube)
 
@@ -145,8 +145,8 @@ void TutorialCube::Update() {
 }
 
 void TutorialWhenPickedUp::describe(TypeBuilder<TutorialWhenPickedUp>& t) {
-    t.field("oldTutorialText", &TutorialWhenPickedUp::oldTutorialText)
-        .field("nextTutorialText", &TutorialWhenPickedUp::nextTutorialText);
+    t.field("oldTutorialText", &TutorialWhenPickedUp::oldTutorialText, "the hint hidden at the first pick-up")
+        .field("nextTutorialText", &TutorialWhenPickedUp::nextTutorialText, "the hint shown instead");
 }
 TS_COMPONENT(TutorialWhenPickedUp)
 

@@ -19,10 +19,10 @@ constexpr float kClipVolume = 0.7f;
 // ---- music ----
 
 void MusicPlayer::describe(TypeBuilder<MusicPlayer>& t) {
-    t.field("startMusic", &MusicPlayer::startMusic)
-        .field("musicTracks", &MusicPlayer::musicTracks)
-        .state("manager", &MusicPlayer::manager)
-        .state("managerObject", &MusicPlayer::managerObject);
+    t.field("startMusic", &MusicPlayer::startMusic, "kept for the level data; the player starts with a random track")
+        .field("musicTracks", &MusicPlayer::musicTracks, "the tracks, played in random order on its own audio source")
+        .state("manager", &MusicPlayer::manager, "the game manager (music switch)")
+        .state("managerObject", &MusicPlayer::managerObject, "the object tagged \"GameManager\"");
     t.op("NextTrack", &MusicPlayer::NextTrack);
 }
 TS_COMPONENT(MusicPlayer)
@@ -58,10 +58,10 @@ void MusicPlayer::FixedUpdate() {
 }
 
 void Ambience::describe(TypeBuilder<Ambience>& t) {
-    t.field("clip", &Ambience::clip)
-        .state("source", &Ambience::source)
-        .state("managerObject", &Ambience::managerObject)
-        .state("manager", &Ambience::manager);
+    t.field("clip", &Ambience::clip, "the world's ambience, put on the game manager's background source")
+        .state("source", &Ambience::source, "the game manager's background source")
+        .state("managerObject", &Ambience::managerObject, "the object named \"GameManager\"")
+        .state("manager", &Ambience::manager, "the game manager");
 }
 TS_COMPONENT(Ambience)
 
@@ -80,11 +80,11 @@ void Ambience::Start() {
 // ---- the intro caption ----
 
 void IntroText::describe(TypeBuilder<IntroText>& t) {
-    t.field("canvas", &IntroText::canvas)
-        .field("movePos_Up", &IntroText::movePos_Up)
-        .field("movePos_Down", &IntroText::movePos_Down)
-        .state("timer", &IntroText::timer)
-        .state("activated", &IntroText::activated);
+    t.field("canvas", &IntroText::canvas, "the canvas whose SaveGame says when the intro may show")
+        .field("movePos_Up", &IntroText::movePos_Up, "a marker at the shown height")
+        .field("movePos_Down", &IntroText::movePos_Down, "a marker at the hidden height")
+        .state("timer", &IntroText::timer, "seconds left to show (2.5 at the start)")
+        .state("activated", &IntroText::activated, "the caption has started");
 }
 TS_COMPONENT(IntroText)
 
@@ -107,13 +107,13 @@ void IntroText::FixedUpdate() {
 // ---- the title sequence ----
 
 void TrailerIntro::describe(TypeBuilder<TrailerIntro>& t) {
-    t.field("sizeable", &TrailerIntro::sizeable)
-        .field("otherText", &TrailerIntro::otherText)
-        .field("puzzle", &TrailerIntro::puzzle)
-        .field("explore", &TrailerIntro::explore)
-        .field("resize", &TrailerIntro::resize)
-        .field("clip", &TrailerIntro::clip)
-        .state("source", &TrailerIntro::source);
+    t.field("sizeable", &TrailerIntro::sizeable, "the title, popped to scale 1 by F1")
+        .field("otherText", &TrailerIntro::otherText, "the words, scaled to 1, 2 and 3 by F2, F3, F4")
+        .field("puzzle", &TrailerIntro::puzzle, "the first word (F2)")
+        .field("explore", &TrailerIntro::explore, "the second word (F3)")
+        .field("resize", &TrailerIntro::resize, "the third word (F4)")
+        .field("clip", &TrailerIntro::clip, "played at every step")
+        .state("source", &TrailerIntro::source, "its own audio source");
 }
 TS_COMPONENT(TrailerIntro)
 
@@ -140,15 +140,15 @@ void TrailerIntro::Update() {
 // ---- the language choice ----
 
 void LanguageSelect::describe(TypeBuilder<LanguageSelect>& t) {
-    t.field("english", &LanguageSelect::english)
-        .field("chinese", &LanguageSelect::chinese)
-        .field("spanish", &LanguageSelect::spanish)
-        .field("portuguese", &LanguageSelect::portuguese)
-        .field("dutch", &LanguageSelect::dutch)
-        .field("japanese", &LanguageSelect::japanese)
-        .field("german", &LanguageSelect::german)
-        .state("manager", &LanguageSelect::manager)
-        .state("managerObj", &LanguageSelect::managerObj);
+    t.field("english", &LanguageSelect::english, "the English choice")
+        .field("chinese", &LanguageSelect::chinese, "the Chinese choice, kept on screen")
+        .field("spanish", &LanguageSelect::spanish, "the Spanish choice")
+        .field("portuguese", &LanguageSelect::portuguese, "the Portuguese choice")
+        .field("dutch", &LanguageSelect::dutch, "the Dutch choice")
+        .field("japanese", &LanguageSelect::japanese, "the Japanese choice")
+        .field("german", &LanguageSelect::german, "the German choice")
+        .state("manager", &LanguageSelect::manager, "the game manager")
+        .state("managerObj", &LanguageSelect::managerObj, "the object tagged \"GameManager\"");
 }
 TS_COMPONENT(LanguageSelect)
 
