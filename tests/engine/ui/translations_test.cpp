@@ -18,6 +18,7 @@ std::filesystem::path writeTable(const std::string& name, const std::string& bod
     auto dir = std::filesystem::temp_directory_path() / ("trisize_translations_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto file = dir / name;
+    std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << body;
     return file;
 }
@@ -128,6 +129,28 @@ TEST(Translations, KeyedTextsFollowTheLanguageHiddenOrNot) {
     EXPECT_EQ(hidden.text, "Play");
     shown.setKey("menu.nothing");
     EXPECT_EQ(shown.text, "Play");  // an unknown key leaves what was shown
+}
+
+TEST(Translations, AGameReadsItsTableAndTheCheckNamesUnknownKeys) {
+    const auto dir = writeTable("game/translations.json", kTable).parent_path();
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "project.json") << R"({"scenes": ["Menu"], "startScene": "Menu"})";
+    std::ofstream(dir / "scenes" / "Menu.json") << R"({"objects": [
+        {"name": "Play", "components": [{"type": "Text", "text": "Play", "key": "menu.play"}]},
+        {"name": "Typo", "components": [{"type": "Text", "text": "Quit", "key": "menu.qiut"}]}]})";
+    GameOptions o = quietOptions();
+    o.loadProject = true;
+    o.dataDir = dir;
+    Game game(o);
+    const auto problems = game.checkScene("Menu");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"Typo\": text key \"menu.qiut\" is not in translations.json"), std::string::npos)
+        << problems[0];
+    // A scene that loads shows the chosen language at once.
+    game.setLanguage(7);
+    ASSERT_TRUE(game.loadSceneNow("Menu"));
+    EXPECT_EQ(game.world().find("Play")->getComponent<Text>()->text, "Spielen");
+    EXPECT_EQ(game.world().find("Typo")->getComponent<Text>()->text, "Quit");
 }
 
 }  // namespace
