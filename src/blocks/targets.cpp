@@ -23,14 +23,20 @@ Ref<AudioSource> ownSource(const Component& c) {
 // ---- the target volume ----
 
 void Targets::describe(TypeBuilder<Targets>& t) {
-    t.field("parent", &Targets::parent)
-        .field("requiredSize", &Targets::requiredSize)
-        .field("objectName", &Targets::objectName)
-        .field("completeSign", &Targets::completeSign)
-        .field("destroyObject", &Targets::destroyObject)
-        .state("didPlus", &Targets::didPlus)
-        .state("didMin", &Targets::didMin)
-        .state("oneTimeUse", &Targets::oneTimeUse);
+    t.field("parent", &Targets::parent, "the object that carries the shared counter (ActivateOtherObject)")
+        .field("requiredSize", &Targets::requiredSize,
+               "the size level (0 small, 1 normal, 2 big) the object must have to count")
+        .field("objectName", &Targets::objectName,
+               "the exact name of the object this volume accepts (the collider's object or the object it "
+               "belongs to)")
+        .field("completeSign", &Targets::completeSign,
+               "optional: shown while the volume counts, hidden when it takes its count back")
+        .field("destroyObject", &Targets::destroyObject,
+               "the first accepted object is consumed as it enters; later ones count like in a plain volume")
+        .state("didPlus", &Targets::didPlus, "this volume has added its one to the counter")
+        .state("didMin", &Targets::didMin,
+               "this volume does not count (at the start, or after taking its one back)")
+        .state("oneTimeUse", &Targets::oneTimeUse, "a consuming volume has eaten its one object");
 }
 TS_COMPONENT(Targets)
 
@@ -87,15 +93,23 @@ void Targets::OnTriggerExit(Collider& other) {
 // ---- the shared counter ----
 
 void ActivateOtherObject::describe(TypeBuilder<ActivateOtherObject>& t) {
-    t.field("activateCounter", &ActivateOtherObject::activateCounter)
-        .field("neededToActivate", &ActivateOtherObject::neededToActivate)
-        .field("gObject", &ActivateOtherObject::gObject)
-        .field("plusClip", &ActivateOtherObject::plusClip)
-        .field("completeClip", &ActivateOtherObject::completeClip)
-        .field("unblockObject", &ActivateOtherObject::unblockObject)
-        .field("needsActivasion", &ActivateOtherObject::needsActivasion)
-        .field("replace", &ActivateOtherObject::replace)
-        .state("activated", &ActivateOtherObject::activated);
+    t.field("activateCounter", &ActivateOtherObject::activateCounter,
+            "how many volumes count now (level data may give a start value)")
+        .field("neededToActivate", &ActivateOtherObject::neededToActivate,
+               "the count at which the secret is revealed, exactly")
+        .field("gObject", &ActivateOtherObject::gObject,
+               "the secret: the object with the SecretActivate to reveal")
+        .field("plusClip", &ActivateOtherObject::plusClip, "played each time a volume counts")
+        .field("completeClip", &ActivateOtherObject::completeClip, "played when the secret is revealed")
+        .field("unblockObject", &ActivateOtherObject::unblockObject,
+               "optional: a second secret that was in the way; moved back (reset) when this one shows, if it "
+               "was revealed")
+        .field("needsActivasion", &ActivateOtherObject::needsActivasion,
+               "the secret starts switched off; only with replace is it switched on")
+        .field("replace", &ActivateOtherObject::replace,
+               "with needsActivasion: switch the secret on and hide this counter's own object")
+        .state("activated", &ActivateOtherObject::activated,
+               "the secret has been revealed; later counts change nothing");
     t.op("CounterPlus", &ActivateOtherObject::CounterPlus).op("CounterMin", &ActivateOtherObject::CounterMin);
 }
 TS_COMPONENT(ActivateOtherObject)
@@ -136,13 +150,15 @@ void ActivateOtherObject::FixedUpdate() {
 // ---- the secret ----
 
 void SecretActivate::describe(TypeBuilder<SecretActivate>& t) {
-    t.field("moveY", &SecretActivate::moveY)
-        .field("tweenAmount", &SecretActivate::tweenAmount)
-        .field("resetAmount", &SecretActivate::resetAmount)
-        .field("animDuration", &SecretActivate::animDuration)
-        .field("secretClip", &SecretActivate::secretClip)
-        .state("reveal", &SecretActivate::reveal)
-        .state("revealed", &SecretActivate::revealed);
+    t.field("moveY", &SecretActivate::moveY,
+            "reveal by moving to the height tweenAmount; otherwise by a shake where it stands")
+        .field("tweenAmount", &SecretActivate::tweenAmount,
+               "the world height the secret moves to when revealed")
+        .field("resetAmount", &SecretActivate::resetAmount, "the world height reset moves it back to")
+        .field("animDuration", &SecretActivate::animDuration, "seconds of those moves")
+        .field("secretClip", &SecretActivate::secretClip, "played on the reveal and on reset")
+        .state("reveal", &SecretActivate::reveal, "a reveal has been asked for")
+        .state("revealed", &SecretActivate::revealed, "the reveal has played (once)");
     t.op("activateReveal", &SecretActivate::activateReveal).op("reset", &SecretActivate::reset);
 }
 TS_COMPONENT(SecretActivate)

@@ -58,12 +58,15 @@ void setAnimatorFlag(GameObject& object, const char* flag, bool value) {
 // ---- the collectable tortoise ----
 
 void Tumlin::describe(TypeBuilder<Tumlin>& t) {
-    t.field("tumlinSound", &Tumlin::tumlinSound)
-        .field("tumlinNumber", &Tumlin::tumlinNumber)
-        .state("source", &Tumlin::source)
-        .state("tumlinIcon", &Tumlin::tumlinIcon)
-        .state("manager", &Tumlin::manager)
-        .state("managerObject", &Tumlin::managerObject);
+    t.field("tumlinSound", &Tumlin::tumlinSound, "played on the canvas when the tortoise is collected")
+        .field("tumlinNumber", &Tumlin::tumlinNumber,
+               "this tortoise's number, 1 to 22, each used once in the game; the level's canvas names the "
+               "same number")
+        .state("source", &Tumlin::source, "the audio source of the canvas, taken before the first frame")
+        .state("tumlinIcon", &Tumlin::tumlinIcon,
+               "the canvas's \"TumlinIcon\", lit when the tortoise is collected")
+        .state("manager", &Tumlin::manager, "the game manager, which records the number")
+        .state("managerObject", &Tumlin::managerObject, "the game manager's object");
 }
 TS_COMPONENT(Tumlin)
 
@@ -94,16 +97,19 @@ void Tumlin::OnPointerDown() {
 // ---- the tortoise that eats a pumpkin ----
 
 void TumlinEating::describe(TypeBuilder<TumlinEating>& t) {
-    t.field("sun", &TumlinEating::sun)
-        .field("pumpkinPlant", &TumlinEating::pumpkinPlant)
-        .field("pumpkinNormal", &TumlinEating::pumpkinNormal)
-        .field("pumpkinSliced", &TumlinEating::pumpkinSliced)
-        .field("pillar", &TumlinEating::pillar)
-        .field("objectsParent", &TumlinEating::objectsParent)
-        .field("eatingSound", &TumlinEating::eatingSound)
-        .field("eatingParticles", &TumlinEating::eatingParticles)
-        .state("source", &TumlinEating::source)
-        .state("activated", &TumlinEating::activated);
+    t.field("sun", &TumlinEating::sun,
+            "a scalable object; big together with the plant, the tortoise starts eating")
+        .field("pumpkinPlant", &TumlinEating::pumpkinPlant,
+               "a scalable object; big together with the sun, the tortoise starts eating")
+        .field("pumpkinNormal", &TumlinEating::pumpkinNormal, "the whole pumpkin, hidden when it is eaten")
+        .field("pumpkinSliced", &TumlinEating::pumpkinSliced,
+               "the cut pumpkin, shown and moved to the scene root when it is eaten")
+        .field("pillar", &TumlinEating::pillar, "revealed from the pumpkin: shown and grown to 0.2")
+        .field("objectsParent", &TumlinEating::objectsParent, "the parent the pillar moves under")
+        .field("eatingSound", &TumlinEating::eatingSound, "played when the pumpkin is eaten")
+        .field("eatingParticles", &TumlinEating::eatingParticles, "started when the pumpkin is eaten")
+        .state("source", &TumlinEating::source, "its own audio source")
+        .state("activated", &TumlinEating::activated, "the pumpkin has been eaten");
     t.op("EatPumpkin", &TumlinEating::EatPumpkin).op("StopEating", &TumlinEating::StopEating);
 }
 TS_COMPONENT(TumlinEating)
@@ -134,14 +140,15 @@ void TumlinEating::StopEating() { setAnimatorFlag(gameObject(), "eating", false)
 // ---- the shy tortoise ----
 
 void TumlinShell::describe(TypeBuilder<TumlinShell>& t) {
-    t.field("shell", &TumlinShell::shell)
-        .field("tumlin", &TumlinShell::tumlin)
-        .field("sun", &TumlinShell::sun)
-        .field("popOut", &TumlinShell::popOut)
-        .field("popIn", &TumlinShell::popIn)
-        .state("inShell", &TumlinShell::inShell)
-        .state("outShell", &TumlinShell::outShell)
-        .state("source", &TumlinShell::source);
+    t.field("shell", &TumlinShell::shell, "the shell model, shown while the tortoise hides")
+        .field("tumlin", &TumlinShell::tumlin, "the tortoise model, shown while it is out")
+        .field("sun", &TumlinShell::sun, "a scalable object; the tortoise comes out only while it is big")
+        .field("popOut", &TumlinShell::popOut, "played when it comes out")
+        .field("popIn", &TumlinShell::popIn, "played when it hides again")
+        .state("inShell", &TumlinShell::inShell,
+               "it is in its shell (true at the start: nothing happens until the sun is first big)")
+        .state("outShell", &TumlinShell::outShell, "it is out of its shell")
+        .state("source", &TumlinShell::source, "its own audio source");
 }
 TS_COMPONENT(TumlinShell)
 
@@ -167,7 +174,9 @@ void TumlinShell::Update() {
 // ---- the tortoise a soda launches ----
 
 void SodaTortoise::describe(TypeBuilder<SodaTortoise>& t) {
-    t.field("tortoiseSoda", &SodaTortoise::tortoiseSoda).state("active", &SodaTortoise::active);
+    t.field("tortoiseSoda", &SodaTortoise::tortoiseSoda,
+            "the tortoise launched when an object named \"Diruz\" enters; has a rigid body and starts "
+            "inactive").state("active", &SodaTortoise::active, "it has been launched (once)");
 }
 TS_COMPONENT(SodaTortoise)
 
@@ -178,16 +187,17 @@ void SodaTortoise::OnTriggerEnter(Collider& other) {
     if (!soda) return;
     soda->setActive(true);
     tweensOf(game()).scale(soda->transform(), 3.0f, 0.5f);
-    if (auto* body = soda->getComponent<Rigidbody>()) body->addForce(glm::vec3(0, 0, 45000), ForceMode::Force);
+    if (auto* body = soda->getComponent<Rigidbody>())
+        body->addForce(glm::vec3(0, 0, 45000), ForceMode::Force);
     active = true;
 }
 
 // ---- the level-selection screen ----
 
 void TortoiseCounterDisplay::describe(TypeBuilder<TortoiseCounterDisplay>& t) {
-    t.field("counter", &TortoiseCounterDisplay::counter)
-        .state("manager", &TortoiseCounterDisplay::manager)
-        .state("managerObject", &TortoiseCounterDisplay::managerObject);
+    t.field("counter", &TortoiseCounterDisplay::counter, "the text that shows how many tortoises are found")
+        .state("manager", &TortoiseCounterDisplay::manager, "the game manager")
+        .state("managerObject", &TortoiseCounterDisplay::managerObject, "the game manager's object");
 }
 TS_COMPONENT(TortoiseCounterDisplay)
 
@@ -198,8 +208,9 @@ void TortoiseCounterDisplay::Update() {
 }
 
 void DisableTortoiseCounter::describe(TypeBuilder<DisableTortoiseCounter>& t) {
-    t.state("manager", &DisableTortoiseCounter::manager)
-        .state("managerObject", &DisableTortoiseCounter::managerObject);
+    t.state("manager", &DisableTortoiseCounter::manager,
+            "the game manager; once its secrets row is unlocked this object hides")
+        .state("managerObject", &DisableTortoiseCounter::managerObject, "the game manager's object");
 }
 TS_COMPONENT(DisableTortoiseCounter)
 
@@ -211,11 +222,15 @@ void DisableTortoiseCounter::Update() {
 }
 
 void AllTortoisesSecrets::describe(TypeBuilder<AllTortoisesSecrets>& t) {
-    t.field("objects", &AllTortoisesSecrets::objects)
-        .state("requiredTortoises", &AllTortoisesSecrets::requiredTortoises)
-        .state("manager", &AllTortoisesSecrets::manager)
-        .state("managerObject", &AllTortoisesSecrets::managerObject)
-        .state("activated", &AllTortoisesSecrets::activated);
+    t.field("objects", &AllTortoisesSecrets::objects,
+            "shown on the scene's first frame when enough tortoises are found, hidden otherwise, for the "
+            "whole visit")
+        .state("requiredTortoises", &AllTortoisesSecrets::requiredTortoises,
+               "the manager's neededTortoises, taken before the first frame")
+        .state("manager", &AllTortoisesSecrets::manager, "the game manager")
+        .state("managerObject", &AllTortoisesSecrets::managerObject, "the game manager's object")
+        .state("activated", &AllTortoisesSecrets::activated,
+               "the objects have been switched (the decision is taken once)");
 }
 TS_COMPONENT(AllTortoisesSecrets)
 
@@ -239,7 +254,8 @@ void AllTortoisesSecrets::Update() {
 // ---- the secrets button ----
 
 void ChangeSecretButton::describe(TypeBuilder<ChangeSecretButton>& t) {
-    t.field("playSprite", &ChangeSecretButton::playSprite).state("changed", &ChangeSecretButton::changed);
+    t.field("playSprite", &ChangeSecretButton::playSprite, "the picture its image takes once its button is clickable")
+        .state("changed", &ChangeSecretButton::changed, "the picture has been changed (once)");
 }
 TS_COMPONENT(ChangeSecretButton)
 
