@@ -149,7 +149,8 @@ int runCheck(const std::string& dataDir) {
             for (const std::string& e : errors) report(e);
         }
     }
-    for (const std::string& line : game.translations().problems()) report(line);
+    // A missing wording shows the English one: the game plays, so it is a warning.
+    for (const std::string& line : game.translations().problems()) warn(line);
     const std::size_t checked = scenes.size();
     // A warning is a level that loads but will not play right: shipped data has none, so a warning
     // fails the check as an error does.
