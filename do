@@ -8,6 +8,7 @@
 #   ./do check            validate the level data
 #   ./do components       regenerate docs/components.md from the component registry
 #   ./do new-level NAME   write a new level from the level template (see docs/level-data.md)
+#   ./do catalogue        picture every template and puzzle recipe for docs/catalogue.md
 # Each command installs the Debian packages it needs when they are missing and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -111,6 +112,15 @@ case "$cmd" in
         [ $# -eq 1 ] || { echo "usage: ./do new-level NAME" >&2; exit 2; }
         python3 tools/newlevel/new_level.py "$PWD" "$1"
         ;;
+    catalogue)
+        ensure_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        build dev trisize
+        if [ -n "${DISPLAY:-}" ]; then
+            python3 tools/catalogue/catalogue.py "$PWD" build/dev/trisize
+        else
+            xvfb-run -a -s "-screen 0 1920x1080x24" python3 tools/catalogue/catalogue.py "$PWD" build/dev/trisize
+        fi
+        ;;
     components)
         ensure_packages "${PACKAGES[@]}"
         build dev trisize
@@ -118,7 +128,7 @@ case "$cmd" in
         echo "do: wrote docs/components.md"
         ;;
     *)
-        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
         [ -z "$cmd" ] || [ "$cmd" = help ] || exit 2
         ;;
 esac
