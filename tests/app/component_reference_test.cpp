@@ -2,12 +2,12 @@
 // reference the game itself prints.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "app/component_reference.h"
 #include "engine/core/registry.h"
+#include "support/sandbox.h"
 
 namespace ts::test {
 
@@ -62,14 +62,7 @@ TEST(ComponentReference, UnknownTypeNamesTheNearest) {
 }
 
 std::string runBinary(const std::string& args, int& status) {
-    FILE* p = popen((std::string(TRISIZE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    return runCommand(std::string(TRISIZE_BINARY) + " " + args, status);
 }
 
 // docs/components.md is the game's own reference: regenerate it with ./do components.

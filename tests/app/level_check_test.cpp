@@ -3,14 +3,13 @@
 // loader's "did you mean".
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "app/command_line.h"
 #include "app/level_check.h"
 #include "engine/core/game.h"
 #include "engine/core/scene_loader.h"
+#include "support/sandbox.h"
 
 namespace ts::test {
 namespace {
@@ -171,33 +170,13 @@ TEST(LevelCheck, EachBrokenRuleDrawsItsWarning) {
     }
 }
 
-// A folder of level data made for one test.
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "trisize-check-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directories(root_ / "prefabs");
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void write(const std::string& path, const std::string& text) const { std::ofstream(root_ / path) << text; }
-    std::string path() const { return root_.string(); }
-
-private:
-    std::filesystem::path root_;
-};
-
 TEST(LevelCheck, SceneFilesOutsideTheListAreWarningsThatFailTheCheck) {
-    DataFolder data;
+    TempFolder data("trisize-check");
     data.write("project.json", R"({"tags": ["Canvas"], "scenes": ["Menu"]})");
     data.write("scenes/Menu.json", R"({"objects": [{"name": "Title"}]})");
     data.write("scenes/Forgotten.json", R"({"objects": []})");
     ::testing::internal::CaptureStdout();
-    const int status = runCheck(data.path());
+    const int status = runCheck(data.path().string());
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("Forgotten.json: warning: the scene \"Forgotten\" is not in the scene list"), std::string::npos)
@@ -209,18 +188,18 @@ TEST(LevelCheck, SceneFilesOutsideTheListAreWarningsThatFailTheCheck) {
     // Listed, the data is clean and the check passes.
     data.write("project.json", R"({"tags": ["Canvas"], "scenes": ["Menu", "Forgotten"]})");
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(runCheck(data.path()), 0);
+    EXPECT_EQ(runCheck(data.path().string()), 0);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("checked 2 scenes: no problems"), std::string::npos);
 }
 
 TEST(LevelCheck, TheCheckAppliesTheLevelRulesToEveryListedScene) {
-    DataFolder data;
+    TempFolder data("trisize-check");
     data.write("project.json", R"({"tags": ["Canvas"], "scenes": ["Lonely"]})");
     data.write("scenes/Lonely.json",
                R"({"objects": [{"name": "Canvas", "tag": "Canvas",
                                 "components": [{"type": "SaveGame", "levelNumber": 3}]}]})");
     ::testing::internal::CaptureStdout();
-    const int status = runCheck(data.path());
+    const int status = runCheck(data.path().string());
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("Lonely.json: warning: a level needs a rest point"), std::string::npos) << out;
@@ -229,7 +208,7 @@ TEST(LevelCheck, TheCheckAppliesTheLevelRulesToEveryListedScene) {
 }
 
 TEST(LevelCheck, UnknownNamesGetTheNearestKnownOne) {
-    DataFolder data;
+    TempFolder data("trisize-check");
     data.write("project.json", R"({"tags": ["Canvas"], "scenes": ["Menu"]})");
     data.write("prefabs/Crate.json", R"({"name": "Crate", "children": [{"name": "Lid"}, {"name": "Box"}]})");
     const struct {

@@ -2,29 +2,16 @@
 // scenario solves it; a name it cannot take leaves the data as it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/sandbox.h"
 
 namespace ts::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command, int& status) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
 
 std::string shellWord(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -38,25 +25,19 @@ std::string read(const fs::path& p) {
 class ProjectCopy {
 public:
     ProjectCopy() {
-        std::string pattern = (fs::temp_directory_path() / "trisize-new-level-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::copy(TRISIZE_DATA_DIR, root_ / "data", fs::copy_options::recursive);
-        fs::create_directories(root_ / "tests" / "scenarios");
+        fs::copy(TRISIZE_DATA_DIR, folder_.path() / "data", fs::copy_options::recursive);
+        fs::create_directories(folder_.path() / "tests" / "scenarios");
     }
-    ~ProjectCopy() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    const fs::path& root() const { return root_; }
+    const fs::path& root() const { return folder_.path(); }
     int newLevel(const std::string& name, std::string& out) const {
         int status = -1;
         const fs::path script = fs::path(TRISIZE_DATA_DIR) / ".." / "tools" / "newlevel" / "new_level.py";
-        out = run("python3 " + shellWord(script) + " " + shellWord(root_) + " " + shellWord(name), status);
+        out = runCommand("python3 " + shellWord(script) + " " + shellWord(root()) + " " + shellWord(name), status);
         return status;
     }
 
 private:
-    fs::path root_;
+    TempFolder folder_{"trisize-new-level"};
 };
 
 TEST(NewLevel, TheSkeletonPassesTheCheckAndItsScenarioSolvesIt) {
@@ -69,13 +50,13 @@ TEST(NewLevel, TheSkeletonPassesTheCheckAndItsScenarioSolvesIt) {
     EXPECT_NE(read(data / "scenes" / "LevelSelect.json").find("Quiet Cove"), std::string::npos);
 
     int status = -1;
-    out = run(std::string(TRISIZE_BINARY) + " --check --data " + shellWord(data), status);
+    out = runCommand(std::string(TRISIZE_BINARY) + " --check --data " + shellWord(data), status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("no problems"), std::string::npos) << out;
 
     const fs::path scenario = project.root() / "tests" / "scenarios" / "quiet_cove_run.txt";
     ASSERT_TRUE(fs::is_regular_file(scenario));
-    out = run(std::string(TRISIZE_BINARY) + " --headless --script " + shellWord(scenario) + " --data " + shellWord(data),
+    out = runCommand(std::string(TRISIZE_BINARY) + " --headless --script " + shellWord(scenario) + " --data " + shellWord(data),
               status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
@@ -92,7 +73,7 @@ TEST(NewLevel, TheSkeletonPassesTheCheckAndItsScenarioSolvesIt) {
     EXPECT_EQ(numberOf(cove) % 2, 1);
     const std::string select = read(data / "scenes" / "LevelSelect.json");
     EXPECT_LT(select.find("Quiet Cove"), select.find("Misty Ridge"));
-    out = run(std::string(TRISIZE_BINARY) + " --check --data " + shellWord(data), status);
+    out = runCommand(std::string(TRISIZE_BINARY) + " --check --data " + shellWord(data), status);
     EXPECT_EQ(status, 0) << out;
 }
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "app/scene_watch.h"
 #include "engine/core/camera.h"
@@ -12,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
+#include "support/sandbox.h"
 
 namespace ts::test {
 namespace {
@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 class WatchedData {
 public:
     WatchedData() {
-        std::string pattern = (fs::temp_directory_path() / "trisize-watch-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directories(root_ / "scenes");
-        fs::create_directories(root_ / "prefabs");
         write("project.json", R"({"tags": ["MainCamera"], "scenes": ["Room", "Hall"]})");
         write("prefabs/Lamp.json", R"({"name": "Lamp", "children": [{"name": "Bulb"}]})");
         write("prefabs/Shade.json", R"({"name": "Shade"})");
@@ -37,19 +33,15 @@ public:
         ]})");
         write("scenes/Hall.json", R"({"objects": [{"name": "Hall floor"}]})");
     }
-    ~WatchedData() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     // Writes a file with a modification time later than any before, as an editor saving it would.
     void write(const std::string& path, const std::string& text) {
-        std::ofstream(root_ / path) << text;
+        folder_.write(path, text);
         clock_ += std::chrono::seconds(2);
-        fs::last_write_time(root_ / path, clock_);
+        fs::last_write_time(folder_.path() / path, clock_);
     }
     GameOptions options() const {
         GameOptions o;
-        o.dataDir = root_;
+        o.dataDir = folder_.path();
         auto log = std::make_shared<Log>();
         log->setEchoToStderr(false);
         o.log = log;
@@ -57,7 +49,7 @@ public:
     }
 
 private:
-    fs::path root_;
+    TempFolder folder_{"trisize-watch"};
     fs::file_time_type clock_ = fs::file_time_type::clock::now();
 };
 
