@@ -105,6 +105,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 (cl.headless ? "--headless" : cl.script ? "--script" : "--screenshot");
         return std::nullopt;
     }
+    // Watching reloads the scene a player or a window shows; a script, a screenshot or a recording
+    // would not see it.
+    if (cl.watch && (cl.script || cl.screenshot || cl.record)) {
+        error = std::string("--watch reloads the running game's scene when its files change: it cannot be used with ") +
+                (cl.script ? "--script" : cl.screenshot ? "--screenshot" : "--record");
+        return std::nullopt;
+    }
     return cl;
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(CommandLine, ParsesEveryOption) {
     std::string error;
     auto cl = parseCommandLine({"--headless", "--scene", "Main Menu", "--data", "d", "--prefs", "p.db", "--seed", "42",
-                                "--frames", "10", "--check"},
+                                "--frames", "10", "--check", "--watch", "--list-components", "ScaleObject"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -21,12 +21,19 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(cl->prefsPath, "p.db");
     EXPECT_EQ(cl->seed, 42u);
     EXPECT_EQ(cl->frames, 10);
+    EXPECT_TRUE(cl->watch);
+    EXPECT_EQ(cl->listComponents, "ScaleObject");
+    // Without a type the whole reference.
+    cl = parseCommandLine({"--list-components", "--headless"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->listComponents, "");
+    EXPECT_TRUE(cl->headless);
 }
 
 TEST(CommandLine, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--scene"}, {"--seed", "x"}, {"--frames", "-3"}, {"--frames", "5x"}, {"--data", "--headless"},
-        {"stray"},
+        {"stray"}, {"--watch", "--script", "s.txt"}, {"--watch", "--screenshot", "x.png"},
     };
     for (const auto& args : bad) {
         std::string error;
