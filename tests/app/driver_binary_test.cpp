@@ -91,6 +91,13 @@ TEST(DriverBinary, ExitCodesMessagesAndTheLastLine) {
          "1 passed, 0 failed"},
         {"boot\nscreenshot shot.png\n", 2, "screenshot needs a window", "0 passed, 0 failed"},
         {"boot\nfly away\n", 2, "scenario.txt:2: error: unknown command \"fly\"", "0 passed, 0 failed"},
+        // Names that match nothing come with the nearest one there is.
+        {"boot\nclick Cueb\n", 2, "no object \"Cueb\" in the scene (did you mean \"Cube\"?)", "0 passed, 0 failed"},
+        {"boot\nexpect \"Main Camera\".Camra.fieldOfView == 60\n", 2,
+         "no component type \"Camra\" (did you mean \"Camera\"?)", "0 passed, 0 failed"},
+        {"boot\nexpect \"Main Camera\".Camera.fieldOfVeiw == 60\n", 2, "has no field \"fieldOfVeiw\" (did you mean "
+         "\"fieldOfView\"?)", "0 passed, 0 failed"},
+        {"boot\nload \"Levle 1\"\n", 2, "(did you mean \"Level 1\"?)", "0 passed, 0 failed"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -238,7 +238,8 @@ ScriptDriver::Outcome ScriptDriver::expectSound(const Command& c, ScriptResult& 
     std::string sourcePath;
     if (c.object) {
         if (GameObject* o = findObject(g.world(), *c.object)) sourcePath = o->path();
-        else if (c.object->byTag) throw ScriptError("no object has the tag \"" + c.object->name + "\"");
+        else if (c.object->byTag)
+            throw ScriptError("no object has the tag \"" + c.object->name + "\"" + nearestObject(g.world(), *c.object));
     }
     auto fromSource = [&](const PlayRecord& p) {
         if (!c.object) return true;
