@@ -229,7 +229,13 @@ void SceneWatch::showProblems() {
     text.alignment = TextAlignment::UpperLeft;
     text.color = Color(1.0f, 0.85f, 0.8f, 1.0f);
     std::string s = "\"" + scene_ + "\" is not reloaded: its files have problems (fix them and save)";
-    for (std::size_t i = 0; i < problems_.size() && i < 12; ++i) s += "\n" + problems_[i];
+    // Paths below the data folder are shown as the level author writes them ("prefabs/Lamp.json").
+    const std::string data = (game_.assets().dataDir() / "").string();
+    for (std::size_t i = 0; i < problems_.size() && i < 12; ++i) {
+        std::string line = problems_[i];
+        for (std::size_t at; !data.empty() && (at = line.find(data)) != std::string::npos;) line.erase(at, data.size());
+        s += "\n" + line;
+    }
     if (problems_.size() > 12) s += "\n... and " + std::to_string(problems_.size() - 12) + " more (see the log)";
     text.text = s;
     overlay_ = root.ref();

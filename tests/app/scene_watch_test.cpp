@@ -128,6 +128,7 @@ TEST(SceneWatch, ABrokenEditLeavesTheRunningSceneAndShowsItsProblems) {
         EXPECT_EQ(game.sceneName(), "Room");
         game.frame();
         EXPECT_NE(overlayText(game).find(b.problem), std::string::npos) << overlayText(game);
+        EXPECT_NE(overlayText(game).find("\n" + std::string(b.file)), std::string::npos) << overlayText(game);
         EXPECT_EQ(watch.poll(), SceneWatch::Result::Unchanged) << "a broken edit is looked at once";
     }
 
