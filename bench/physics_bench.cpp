@@ -1,8 +1,10 @@
-// 500 dynamic bodies falling onto a floor through 200 trigger zones, stepped through the engine
-// (transform mirroring, write-back, trigger and collision events) and, in the same run, the same bodies
-// in bare Bullet with the same settings. Each iteration builds the scene (untimed) and times 150 steps.
+// 500 dynamic bodies falling through 200 trigger zones onto a floor carried by a kinematic island body,
+// stepped through the engine (transform mirroring, write-back, trigger and collision events) and the
+// same bodies in bare Bullet with the same settings, taking turns in one process. One case times 150
+// steps of a built scene; the other also times building it (shapes, bodies, the first step).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -60,7 +62,10 @@ ts::GameOptions benchOptions() {
 
 void buildEngineScene(ts::Game& game, const Layout& layout) {
     ts::World& world = game.world();
-    ts::GameObject& floor = world.createObject("Floor");
+    // The floor is the island: a kinematic body that carries everything, as in every level.
+    ts::GameObject& island = world.createObject("World");
+    island.addComponent<ts::Rigidbody>().isKinematic = true;
+    ts::GameObject& floor = world.createObject("Floor", &island.transform());
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<ts::BoxCollider>().size = {60, 1, 60};
     for (const glm::vec3& p : layout.triggers) {
@@ -82,26 +87,8 @@ void buildEngineScene(ts::Game& game, const Layout& layout) {
     }
 }
 
-void BM_EngineStep(benchmark::State& state) {
-    const Layout layout;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto game = std::make_unique<ts::Game>(benchOptions());
-        buildEngineScene(*game, layout);
-        game->frame(kStep);  // the first step builds every body
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) game->frame(kStep);
-        state.PauseTiming();
-        game.reset();
-        state.ResumeTiming();
-    }
-    state.counters["us_per_step"] =
-        benchmark::Counter(static_cast<double>(kSteps) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-// The same scene in bare Bullet: plain shapes, the engine's damping and sleep thresholds, no events.
+// The same scene in bare Bullet: one shape per kind, the engine's damping and sleep thresholds, a
+// kinematic island that rests, no events.
 struct BareScene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -112,25 +99,29 @@ struct BareScene {
     btBoxShape zoneShape{btVector3(0.4f, 1.0f, 0.8f)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btSphereShape sphereShape{0.5f};
+    std::unique_ptr<btRigidBody> island;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit BareScene(const Layout& layout) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
-        auto addStatic = [&](btCollisionShape* shape, const glm::vec3& p, bool trigger) {
+        island = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape, btVector3(0, 0, 0)));
+        island->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        island->setCollisionFlags(island->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        world.addRigidBody(island.get());
+        island->forceActivationState(ISLAND_SLEEPING);
+        for (const glm::vec3& p : layout.triggers) {
             auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shape);
+            o->setCollisionShape(&zoneShape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             o->setActivationState(ISLAND_SLEEPING);
             statics.push_back(std::move(o));
-        };
-        addStatic(&floorShape, {0, -0.5f, 0}, false);
-        for (const glm::vec3& p : layout.triggers) addStatic(&zoneShape, p, true);
+        }
         const float angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
         for (const Layout::Body& b : layout.bodies) {
             btCollisionShape* shape = b.sphere ? static_cast<btCollisionShape*>(&sphereShape) : &boxShape;
@@ -149,25 +140,65 @@ struct BareScene {
     ~BareScene() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& s : statics) world.removeCollisionObject(s.get());
+        world.removeRigidBody(island.get());
     }
 };
 
-void BM_BareBulletStep(benchmark::State& state) {
-    const Layout layout;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<BareScene>(layout);
-        scene->world.stepSimulation(kStep, 0, kStep);
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) scene->world.stepSimulation(kStep, 0, kStep);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.counters["us_per_step"] =
-        benchmark::Counter(static_cast<double>(kSteps) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+using Clock = std::chrono::steady_clock;
+double millisSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Times one run of the engine: with `building`, the scene's construction and first step too.
+double engineRun(const Layout& layout, bool building) {
+    auto t0 = Clock::now();
+    auto game = std::make_unique<ts::Game>(benchOptions());
+    buildEngineScene(*game, layout);
+    game->frame(kStep);  // the first step builds every body
+    if (!building) t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) game->frame(kStep);
+    const double ms = millisSince(t0);
+    game.reset();
+    return ms;
+}
+
+double bareRun(const Layout& layout, bool building) {
+    auto t0 = Clock::now();
+    auto scene = std::make_unique<BareScene>(layout);
+    scene->world.stepSimulation(kStep, 0, kStep);
+    if (!building) t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) scene->world.stepSimulation(kStep, 0, kStep);
+    const double ms = millisSince(t0);
+    scene.reset();
+    return ms;
+}
+
+// The engine and bare Bullet take turns in one process (who goes first alternates), so that a busy
+// machine slows both alike; the ratio is of the summed times.
+void interleaved(benchmark::State& state, bool building) {
+    const Layout layout;
+    double engine = 0, bare = 0;
+    long turn = 0;
+    for (auto _ : state) {
+        if (turn++ % 2 == 0) {
+            engine += engineRun(layout, building);
+            bare += bareRun(layout, building);
+        } else {
+            bare += bareRun(layout, building);
+            engine += engineRun(layout, building);
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_us_per_step"] = engine / n * 1000.0 / kSteps;
+    state.counters["bare_us_per_step"] = bare / n * 1000.0 / kSteps;
+    state.counters["engine_per_bare"] = bare > 0 ? engine / bare : 0.0;
+}
+
+void BM_EngineVsBareSteps(benchmark::State& state) { interleaved(state, false); }
+BENCHMARK(BM_EngineVsBareSteps)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// The same, with building the scene and its shapes counted.
+void BM_EngineVsBareWithBuilding(benchmark::State& state) { interleaved(state, true); }
+BENCHMARK(BM_EngineVsBareWithBuilding)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
