@@ -27,6 +27,7 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ColliderMeshCache meshes;
+    FaceCache faces;
 };
 
 }  // namespace ts

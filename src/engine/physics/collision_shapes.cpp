@@ -30,6 +30,13 @@ float maxOf(const glm::vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 // without the hull's rounding margin, so a unit cube rests at 0.5, as on a box.
 void withFaces(btPolyhedralConvexShape& shape) { shape.initializePolyhedralFeatures(); }
 
+// The faces of a box or hull are a protected member of Bullet's shape; this names it.
+struct FacesOf : btPolyhedralConvexShape {
+    static btConvexPolyhedron* btPolyhedralConvexShape::*member() { return &FacesOf::m_polyhedron; }
+};
+
+void lendFaces(btPolyhedralConvexShape& shape, btConvexPolyhedron* faces) { shape.*FacesOf::member() = faces; }
+
 // The capsule's radius and full height in world units.
 glm::vec2 capsuleDims(const ShapeDesc& d, const glm::vec3& scale) {
     const int axis = std::clamp(d.axis, 0, 2);
@@ -42,6 +49,76 @@ glm::vec2 capsuleDims(const ShapeDesc& d, const glm::vec3& scale) {
 }
 }  // namespace
 
+// One set of faces, built on a shape of that size that the cache keeps.
+struct FaceCache::Entry {
+    std::unique_ptr<btPolyhedralConvexShape> model;
+    btConvexPolyhedron* faces() const { return const_cast<btConvexPolyhedron*>(model->getConvexPolyhedron()); }
+};
+
+namespace {
+// Beyond this many sizes, the faces that no shape uses are let go.
+constexpr std::size_t kFaceCacheTrim = 512;
+
+void fillHull(btConvexHullShape& hull, const ColliderMeshData& mesh, const glm::vec3& scale) {
+    for (const glm::vec3& v : mesh.vertices) hull.addPoint(toBt(v), false);
+    hull.setLocalScaling(toBt(scale));
+    hull.setMargin(kHullMargin);
+    hull.recalcLocalAabb();
+}
+}  // namespace
+
+void ShapeDeleter::operator()(btCollisionShape* shape) const {
+    if (faces) lendFaces(*static_cast<btPolyhedralConvexShape*>(shape), nullptr);
+    delete shape;
+}
+
+namespace {
+// A box or hull whose faces are those of the cache entry.
+template <class Shape>
+std::unique_ptr<btCollisionShape, ShapeDeleter> withSharedFaces(std::unique_ptr<Shape> shape,
+                                                                std::shared_ptr<FaceCache::Entry> faces) {
+    lendFaces(*shape, faces->faces());
+    return {shape.release(), ShapeDeleter{std::move(faces)}};
+}
+}  // namespace
+
+FaceCache::FaceCache() = default;
+FaceCache::~FaceCache() = default;
+
+std::shared_ptr<FaceCache::Entry> FaceCache::find(const Key& key) {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+void FaceCache::keep(const Key& key, std::shared_ptr<Entry> entry) {
+    if (entries_.size() >= kFaceCacheTrim)
+        std::erase_if(entries_, [](const auto& kv) { return kv.second.use_count() == 1; });
+    entries_.emplace(key, std::move(entry));
+}
+
+std::shared_ptr<FaceCache::Entry> FaceCache::box(const glm::vec3& half) {
+    const Key key{-1, half.x, half.y, half.z};
+    if (auto e = find(key)) return e;
+    auto e = std::make_shared<Entry>();
+    auto model = std::make_unique<btBoxShape>(toBt(half));
+    withFaces(*model);
+    e->model = std::move(model);
+    keep(key, e);
+    return e;
+}
+
+std::shared_ptr<FaceCache::Entry> FaceCache::hull(ColliderMesh mesh, const glm::vec3& scale, ColliderMeshCache& meshes) {
+    const Key key{static_cast<int>(mesh), scale.x, scale.y, scale.z};
+    if (auto e = find(key)) return e;
+    auto e = std::make_shared<Entry>();
+    auto model = std::make_unique<btConvexHullShape>();
+    fillHull(*model, meshes.mesh(mesh), scale);
+    withFaces(*model);  // after the scaling: the faces are those of the scaled points
+    e->model = std::move(model);
+    keep(key, e);
+    return e;
+}
+
 ShapeDesc sanitized(ShapeDesc d) {
     for (int i = 0; i < 3; ++i) {
         d.center[i] = finiteOr(d.center[i], 0.0f);
@@ -51,20 +128,18 @@ ShapeDesc sanitized(ShapeDesc d) {
     return d;
 }
 
-BuiltShape buildShape(const ShapeDesc& d, const glm::vec3& scale, ColliderMeshCache& meshes) {
+BuiltShape buildShape(const ShapeDesc& d, const glm::vec3& scale, ColliderMeshCache& meshes, FaceCache& faces) {
     BuiltShape out;
     switch (d.kind) {
         case ShapeDesc::Kind::Box: {
             const glm::vec3 half = glm::max(d.size * scale * 0.5f, glm::vec3(kMinExtent));
-            auto box = std::make_unique<btBoxShape>(toBt(half));
-            withFaces(*box);
-            out.shape = std::move(box);
+            out.shape = withSharedFaces(std::make_unique<btBoxShape>(toBt(half)), faces.box(half));
             out.volume = 8.0f * half.x * half.y * half.z;
             break;
         }
         case ShapeDesc::Kind::Sphere: {
             const float r = std::max(d.size.x * maxOf(scale), kMinExtent);
-            out.shape = std::make_unique<btSphereShape>(r);
+            out.shape.reset(new btSphereShape(r));
             out.volume = 4.0f / 3.0f * kPi * r * r * r;
             break;
         }
@@ -72,31 +147,27 @@ BuiltShape buildShape(const ShapeDesc& d, const glm::vec3& scale, ColliderMeshCa
             const glm::vec2 rh = capsuleDims(d, scale);
             const float straight = rh.y - 2.0f * rh.x;
             if (d.axis == 0)
-                out.shape = std::make_unique<btCapsuleShapeX>(rh.x, straight);
+                out.shape.reset(new btCapsuleShapeX(rh.x, straight));
             else if (d.axis == 2)
-                out.shape = std::make_unique<btCapsuleShapeZ>(rh.x, straight);
+                out.shape.reset(new btCapsuleShapeZ(rh.x, straight));
             else
-                out.shape = std::make_unique<btCapsuleShape>(rh.x, straight);
+                out.shape.reset(new btCapsuleShape(rh.x, straight));
             out.volume = kPi * rh.x * rh.x * straight + 4.0f / 3.0f * kPi * rh.x * rh.x * rh.x;
             break;
         }
         case ShapeDesc::Kind::ConvexMesh: {
-            const ColliderMeshData& mesh = meshes.mesh(d.mesh);
+            const glm::vec3 s = glm::max(scale, glm::vec3(kMinExtent));
             auto hull = std::make_unique<btConvexHullShape>();
-            for (const glm::vec3& v : mesh.vertices) hull->addPoint(toBt(v), false);
-            hull->setLocalScaling(toBt(glm::max(scale, glm::vec3(kMinExtent))));
-            hull->setMargin(kHullMargin);
-            hull->recalcLocalAabb();
-            withFaces(*hull);  // after the scaling: the faces are those of the scaled points
+            fillHull(*hull, meshes.mesh(d.mesh), s);
+            out.shape = withSharedFaces(std::move(hull), faces.hull(d.mesh, s, meshes));
             const Aabb box = colliderMeshBounds(d.mesh);
             const glm::vec3 extent = glm::max(box.size() * scale, glm::vec3(kMinExtent));
             out.volume = extent.x * extent.y * extent.z;
-            out.shape = std::move(hull);
             break;
         }
         case ShapeDesc::Kind::TriangleMesh: {
-            out.shape = std::make_unique<btScaledBvhTriangleMeshShape>(
-                &meshes.triangleShape(d.mesh), toBt(glm::max(scale, glm::vec3(kMinExtent))));
+            out.shape.reset(new btScaledBvhTriangleMeshShape(&meshes.triangleShape(d.mesh),
+                                                             toBt(glm::max(scale, glm::vec3(kMinExtent)))));
             out.concave = true;
             const Aabb box = colliderMeshBounds(d.mesh);
             const glm::vec3 extent = glm::max(box.size() * scale, glm::vec3(kMinExtent));

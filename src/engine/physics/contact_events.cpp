@@ -45,7 +45,10 @@ PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) 
 }
 
 void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
-    std::erase_if(previous_, [](const Pair& p) { return p.dropped; });
+    if (!dropped_.empty()) {
+        std::erase_if(previous_, [&](const Pair& p) { return dropped_.count(p.a.serial) || dropped_.count(p.b.serial); });
+        dropped_.clear();
+    }
     found_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -126,10 +129,7 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
     previous_.swap(current_);
 }
 
-void PhysicsWorld::Events::dropPairsOf(std::uint32_t serial) {
-    for (Pair& p : previous_)
-        if (p.a.serial == serial || p.b.serial == serial) p.dropped = true;
-}
+void PhysicsWorld::Events::dropPairsOf(std::uint32_t serial) { dropped_.insert(serial); }
 
 bool PhysicsWorld::Events::isSilent(const Component& c) {
     if (silent_.empty())

@@ -3,6 +3,7 @@
 // contact manifolds, compared with the pairs of the step before (enter, stay, exit) and delivered in
 // creation order. Pairs are kept by handle: a collider that leaves drops its pairs without an exit.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/physics/physics_internal.h"
@@ -34,7 +35,6 @@ private:
         bool trigger = false;
         Side sideA, sideB;
         std::uint32_t contactsBegin = 0, contactsCount = 0;
-        bool dropped = false;  // one of its colliders left since: no event, gone at the next step
         bool sameAs(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
         bool before(const Pair& o) const {
             if (a != o.a) return a < o.a;
@@ -72,6 +72,8 @@ private:
     PhysicsWorld* world_;
     std::vector<Found> found_;
     std::vector<Pair> previous_, current_, gone_;
+    // Colliders that left since the last step: their pairs go without an exit at the next one.
+    std::unordered_set<std::uint32_t> dropped_;
     std::vector<Contact> contacts_;
     std::vector<Event> events_;
     Collision scratch_;

@@ -52,7 +52,8 @@ struct ColliderProxy {
     Collider* collider = nullptr;  // null once the collider has left
     Ref<Collider> ref;
     OrderKey order;
-    BodyActor* body = nullptr;  // the body it belongs to as of the last sync
+    std::uint64_t registration = 0;  // its place in the world's list of colliders
+    BodyActor* body = nullptr;       // the body it belongs to as of the last sync
 
     // What was built, compared with the scene at every sync.
     ShapeDesc desc;
@@ -65,7 +66,8 @@ struct ColliderProxy {
     BulletOwner owner;                          // for that object
     Role role = Role::None;
     int childIndex = -1;
-    bool dirty = true;  // the shape or role must be built again
+    bool dirty = true;       // the role must be built again (and the shape, when shapeStale)
+    bool shapeStale = true;  // the built shape no longer matches the collider's kind, size or scale
     bool warnedConcave = false;
 
     bool alive() const { return collider != nullptr; }
@@ -92,6 +94,7 @@ struct BodyActor {
     std::vector<ColliderProxy*> children;  // in compound child order
     std::vector<ColliderProxy*> followers;
     std::vector<ColliderProxy*> members;  // gathered while the body is rebuilt
+    std::vector<ColliderProxy*> attached;  // every collider that belongs to it as of the last sync
     BulletOwner owner;
     glm::vec3 com{0.0f};  // centre of mass in the body's frame
     BodySettings built;
@@ -100,6 +103,7 @@ struct BodyActor {
     glm::vec3 stepVelocity{0.0f};  // linear velocity as the step began
     bool inWorld = false;
     bool dirty = true;
+    bool partsMoved = false;  // a compound part was moved in place: its box changes
 
     bool alive() const { return rb != nullptr; }
     MotionKind kind() const { return built.isKinematic ? MotionKind::Kinematic : MotionKind::Dynamic; }

@@ -54,12 +54,29 @@ bool PhysicsWorld::refreshMatrix() {
     return true;
 }
 
-// The nearest registered body at or above the object.
+// The nearest registered body at or above the object (by the registry's type, which no other
+// component type shares).
 static BodyActor* findBody(const GameObject& o) {
+    const TypeInfo& body = typeOf<Rigidbody>();
     for (const Transform* t = &o.transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->actor()) return rb->actor();
+            if (&c->type() == &body)
+                if (BodyActor* a = static_cast<Rigidbody*>(c.get())->actor()) return a;
     return nullptr;
+}
+
+// Whether two descriptions give the same shape (the centre and the trigger flag only place it).
+static bool sameShape(const ShapeDesc& a, const ShapeDesc& b) {
+    return a.kind == b.kind && a.size == b.size && a.axis == b.axis && a.mesh == b.mesh;
+}
+
+void PhysicsWorld::attach(ColliderProxy& p, BodyActor* b) {
+    if (p.body) {
+        auto& list = p.body->attached;
+        list.erase(std::find(list.begin(), list.end(), &p));
+    }
+    p.body = b;
+    if (b) b->attached.push_back(&p);
 }
 
 void PhysicsWorld::sync() {
@@ -92,7 +109,7 @@ void PhysicsWorld::syncColliders() {
             if (b != p.body) {
                 if (p.body) p.body->dirty = true;
                 if (b) b->dirty = true;
-                p.body = b;
+                attach(p, b);
                 p.dirty = true;
             }
         }
@@ -107,6 +124,7 @@ void PhysicsWorld::syncColliders() {
             }
         }
         const int layer = c.gameObject().layer();
+        if (!sameShape(desc, p.desc)) p.shapeStale = true;
         if (!(desc == p.desc) || layer != p.layer) p.dirty = true;
         if (!moved && !p.dirty) continue;
         p.seenStamp = stamp;
@@ -131,7 +149,7 @@ void PhysicsWorld::syncColliders() {
             p.dirty = false;
             continue;
         }
-        if (scale != p.scale) p.dirty = true;
+        if (scale != p.scale) p.dirty = p.shapeStale = true;
         if (p.role == ColliderProxy::Role::None) p.dirty = true;
 
         if (p.dirty) {
@@ -145,7 +163,16 @@ void PhysicsWorld::syncColliders() {
         if (nearlySame(local, p.local)) continue;
         p.local = local;
         switch (p.role) {
-            case ColliderProxy::Role::Compound: p.body->dirty = true; break;
+            case ColliderProxy::Role::Compound: {
+                // A kinematic body's part is moved where it is; a dynamic body is built again, as its
+                // centre of mass and inertia move with the part.
+                BodyActor& b = *p.body;
+                if (b.built.isKinematic && b.compound && b.inWorld && !b.dirty)
+                    movePart(b, p);
+                else
+                    b.dirty = true;
+                break;
+            }
             case ColliderProxy::Role::Follower: break;  // placed with its body below
             case ColliderProxy::Role::Static:
                 wakeAround(*p.object);
@@ -166,8 +193,7 @@ void PhysicsWorld::buildStandalone(ColliderProxy& p) {
     destroyStandalone(p);
     p.dirty = false;
     if (!p.local.finite() || !isFinite(p.scale)) return;
-    p.shape = buildShape(p.desc, p.scale, bullet_->meshes);
-    p.shape.shape->setUserPointer(&p);
+    shapeFor(p);
     const bool follower = p.body != nullptr;
     p.owner = BulletOwner{follower ? p.body->kind() : MotionKind::Static,
                           p.desc.trigger,
@@ -197,8 +223,8 @@ void PhysicsWorld::buildStandalone(ColliderProxy& p) {
     if (follower) {
         bullet_->world.addRigidBody(static_cast<btRigidBody*>(p.object.get()),
                                     btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        // Checked every step, as its body moves.
-        p.object->setActivationState(DISABLE_DEACTIVATION);
+        // Awake in the steps it moves in, with its body (see restOrWake).
+        p.object->forceActivationState(ACTIVE_TAG);
     } else {
         bullet_->world.addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter,
                                           btBroadphaseProxy::AllFilter);
@@ -217,16 +243,24 @@ void PhysicsWorld::syncBodies() {
         anyDirty = anyDirty || a.dirty;
     }
     if (anyDirty) {
-        // Members in registration order, gathered in one pass for every body that is rebuilt.
-        for (auto& ap : bodies_) ap->members.clear();
-        for (auto& pp : colliders_)
-            if (pp->alive() && pp->body && pp->body->dirty) pp->body->members.push_back(pp.get());
-        for (auto& ap : bodies_)
-            if (ap->alive() && ap->dirty) rebuildBody(*ap);
+        // Members in registration order.
+        for (auto& ap : bodies_) {
+            BodyActor& a = *ap;
+            if (!a.alive() || !a.dirty) continue;
+            a.members = a.attached;
+            std::sort(a.members.begin(), a.members.end(),
+                      [](const ColliderProxy* x, const ColliderProxy* y) { return x->registration < y->registration; });
+            rebuildBody(a);
+        }
     }
     for (auto& ap : bodies_) {
         BodyActor& a = *ap;
         if (!a.alive()) continue;
+        if (a.partsMoved) {
+            a.partsMoved = false;
+            a.compound->recalculateLocalAabb();
+            if (a.inWorld) bullet_->world.updateSingleAabb(a.body.get());
+        }
         const Transform& t = a.rb->transform();
         if (t.changeStamp() == a.seenStamp) {
             if (a.inWorld) placeFollowers(a);
@@ -257,6 +291,26 @@ void PhysicsWorld::syncBodies() {
     }
 }
 
+void PhysicsWorld::shapeFor(ColliderProxy& p) {
+    if (p.shape.shape && !p.shapeStale) return;  // the shape it has still fits: kept
+    p.shape = buildShape(p.desc, p.scale, bullet_->meshes, bullet_->faces);
+    p.shape.shape->setUserPointer(&p);
+    p.shapeStale = false;
+}
+
+void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
+    // What rests against the part where it was, and where it goes, is woken to notice.
+    const btTransform frame = a.body->getWorldTransform();
+    btVector3 lo, hi;
+    p.shape.shape->getAabb(frame * a.compound->getChildTransform(p.childIndex), lo, hi);
+    wakeBox(lo, hi, false);
+    const btTransform child = Pose{p.local.position - a.com, p.local.rotation}.toBt();
+    a.compound->updateChildTransform(p.childIndex, child, false);
+    p.shape.shape->getAabb(frame * child, lo, hi);
+    wakeBox(lo, hi, false);
+    a.partsMoved = true;
+}
+
 void PhysicsWorld::rebuildBody(BodyActor& a) {
     Rigidbody& rb = *a.rb;
     const BodySettings s = settingsOf(rb);
@@ -264,6 +318,7 @@ void PhysicsWorld::rebuildBody(BodyActor& a) {
     const bool wasKinematic = a.built.isKinematic;
     removeBody(a);
     a.dirty = false;
+    a.partsMoved = false;
     a.built = s;
     const Transform& t = rb.transform();
     a.seenStamp = t.changeStamp();
@@ -285,8 +340,7 @@ void PhysicsWorld::rebuildBody(BodyActor& a) {
         if (p->desc.trigger || p->desc.kind == ShapeDesc::Kind::TriangleMesh) {
             a.followers.push_back(p);
         } else {
-            p->shape = buildShape(p->desc, p->scale, bullet_->meshes);
-            p->shape.shape->setUserPointer(p);
+            shapeFor(*p);
             a.children.push_back(p);
             volume += p->shape.volume;
             weighted += p->shape.volume * p->local.position;
@@ -359,7 +413,8 @@ void PhysicsWorld::rebuildBody(BodyActor& a) {
     if (s.isKinematic) {
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
-        b.setActivationState(DISABLE_DEACTIVATION);
+        // Awake only in the steps it moves in (see restOrWake).
+        b.forceActivationState(ACTIVE_TAG);
     } else {
         if (fresh) {
             // A new body starts with the velocity game code gave it (zero unless set).

@@ -97,6 +97,7 @@ void PhysicsWorld::add(Collider& c) {
     p->collider = &c;
     p->ref = c.refAs<Collider>();
     p->order = {c.gameObject().order(), c.serial_};
+    p->registration = nextRegistration_++;
     c.proxy_ = p.get();
     colliders_.push_back(std::move(p));
     attachmentsDirty_ = true;
@@ -110,6 +111,7 @@ void PhysicsWorld::remove(Collider& c) {
     p->collider = nullptr;
     destroyStandalone(*p);
     if (p->body) p->body->dirty = true;
+    attach(*p, nullptr);
     anyDead_ = true;
     attachmentsDirty_ = true;
 }
@@ -133,12 +135,12 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     a->rb = nullptr;
     // Its colliders stay, but as parts of another body or as static colliders: their pairs go
     // silently, as when they are disabled.
-    for (auto& p : colliders_)
-        if (p->body == a) {
-            if (p->alive()) dropPairsOf(*p);
-            p->body = nullptr;
-            p->dirty = true;
-        }
+    for (ColliderProxy* p : a->attached) {
+        dropPairsOf(*p);
+        p->body = nullptr;
+        p->dirty = true;
+    }
+    a->attached.clear();
     removeBody(*a);
     anyDead_ = true;
     attachmentsDirty_ = true;
@@ -154,15 +156,52 @@ void PhysicsWorld::dropPairsOf(const ColliderProxy& p) {
 void PhysicsWorld::wakeAround(const btCollisionObject& object) {
     const btBroadphaseProxy* handle = object.getBroadphaseHandle();
     if (!handle) return;
+    const auto* owner = static_cast<const BulletOwner*>(object.getUserPointer());
+    wakeBox(handle->m_aabbMin, handle->m_aabbMax, owner && owner->trigger);
+}
+
+// Wakes the dynamic bodies whose boxes meet this one. Kinematic ones rest until they move, but one
+// that may pair with a trigger here (or is one) is checked in the coming step.
+void PhysicsWorld::wakeBox(const btVector3& lo, const btVector3& hi, bool triggerSource) {
     struct Waker : btBroadphaseAabbCallback {
+        bool trigger = false;
+        int step = 0;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticOrKinematicObject())
+            btRigidBody* b = btRigidBody::upcast(o);
+            if (!b || b->isStaticObject()) return true;
+            if (!b->isKinematicObject()) {
                 b->activate(true);
+            } else if (const auto* owner = static_cast<const BulletOwner*>(b->getUserPointer());
+                       trigger || (owner && owner->trigger)) {
+                b->forceActivationState(ACTIVE_TAG);
+                b->setUserIndex2(step);
+            }
             return true;
         }
     } waker;
-    bullet_->broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, waker);
+    waker.trigger = triggerSource;
+    waker.step = nextStep_;
+    bullet_->broadphase.aabbTest(lo, hi, waker);
+}
+
+// A kinematic body (or a part that follows a body) is awake in the steps it moves in, so that it
+// carries and wakes what rests on it, and asleep otherwise, so that what rests on it may sleep.
+void PhysicsWorld::restOrWake(btRigidBody& b) {
+    const bool moved = !(b.getWorldTransform() == b.getInterpolationWorldTransform());
+    if (moved) {
+        if (b.getActivationState() == ISLAND_SLEEPING) {
+            b.forceActivationState(ACTIVE_TAG);
+            wakeAround(b);  // it starts to move: what rests on it wakes
+        }
+        b.setDeactivationTime(0);
+    } else if (b.getActivationState() != ISLAND_SLEEPING && b.getUserIndex2() != nextStep_) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void PhysicsWorld::destroyStandalone(ColliderProxy& p) {
@@ -218,11 +257,17 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::fixedStep(float step) {
     lastStep_ = step;
     sync();
-    for (auto& a : bodies_)
-        if (a->alive() && a->inWorld) applyPending(*a, step);
+    for (auto& a : bodies_) {
+        if (!a->alive() || !a->inWorld) continue;
+        applyPending(*a, step);
+        if (a->built.isKinematic) restOrWake(*a->body);
+        for (ColliderProxy* f : a->followers)
+            if (f->object) restOrWake(*static_cast<btRigidBody*>(f->object.get()));
+    }
     stepping_ = true;
     bullet_->world.stepSimulation(step, 0, step);
     stepping_ = false;
+    ++nextStep_;
     writeBack();
     events_->collect(bullet_->dispatcher);
     events_->dispatch();

@@ -18,6 +18,8 @@
 #include "engine/physics/physics_types.h"
 
 class btCollisionObject;
+class btRigidBody;
+class btVector3;
 
 namespace ts {
 
@@ -94,9 +96,14 @@ private:
     void destroyStandalone(ColliderProxy& proxy);
     void removeBody(BodyActor& body);
     void placeFollowers(BodyActor& body);
+    void attach(ColliderProxy& proxy, BodyActor* body);
+    void shapeFor(ColliderProxy& proxy);
+    void movePart(BodyActor& body, ColliderProxy& part);
+    void restOrWake(btRigidBody& kinematic);
     void applyPending(BodyActor& body, float step);
     void writeBack();
     void wakeAround(const btCollisionObject& object);
+    void wakeBox(const btVector3& lo, const btVector3& hi, bool triggerSource);
     void pruneDead();
     bool refreshMatrix();
     void dropPairsOf(const ColliderProxy& proxy);
@@ -113,6 +120,9 @@ private:
     glm::vec3 gravity_{0.0f};
     float lastStep_ = 0.02f;
     std::uint32_t nextSerial_ = 1;
+    std::uint64_t nextRegistration_ = 1;
+    // Counts the steps; a kinematic object woken for the coming step carries its number.
+    int nextStep_ = 1;
     bool attachmentsDirty_ = true;  // a body or collider came or went: who belongs to whom may change
     bool anyDead_ = false;
     bool stepping_ = false;
