@@ -137,7 +137,10 @@ void BM_SteadyFrameRestingCubes(benchmark::State& state) {
     }
     for (int i = 0; i < 300; ++i) game.frame(0.02f);  // settle (and fall asleep, where they may)
     for (auto _ : state) game.frame(0.02f);
+    int asleep = 0;
+    for (Rigidbody* rb : w.findComponents<Rigidbody>()) asleep += rb->isSleeping() && !rb->isKinematic;
     state.counters["cubes"] = cubes;
+    state.counters["asleep"] = asleep;
 }
 BENCHMARK(BM_SteadyFrameRestingCubes)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

@@ -57,8 +57,8 @@ Ray Camera::screenPointToRay(glm::vec2 pixel, glm::vec2 screen) const {
 }
 
 Camera* Camera::main(const World& world) {
-    for (GameObject* o : world.objects())
-        if (o->activeInHierarchy() && o->compareTag("MainCamera"))
+    for (GameObject* o : world.taggedObjects("MainCamera"))
+        if (o->activeInHierarchy())
             if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     return nullptr;
 }

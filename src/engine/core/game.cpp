@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/suggest.h"
+#include "engine/core/template_documents.h"
 #include "engine/host/host_bridge.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
@@ -23,6 +24,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), random_(options_
     }
     time_.setFixedDeltaTime(project_.fixedStep);
     assets_ = std::make_unique<AssetCache>(options_.dataDir);
+    templateDocuments_ = std::make_unique<TemplateDocuments>();
     prefs_ = options_.prefs ? options_.prefs : std::make_shared<PrefsStore>(*log_);
     host_ = options_.host ? options_.host : std::make_shared<DesktopHostBridge>();
     for (const SystemEntry& e : registeredSystems()) systems_.emplace_back(e.type, e.create(*this));
@@ -48,6 +50,7 @@ std::vector<GameObject*> Game::forgetTemplates() {
     for (const auto& [name, ref] : templates_)
         if (GameObject* t = ref.get()) old.push_back(t);
     templates_.clear();
+    templateDocuments_->clear();  // read again from their files too
     return old;
 }
 

@@ -28,6 +28,7 @@ namespace ts {
 
 class HostBridge;
 class PrefsStore;
+class TemplateDocuments;
 
 struct GameOptions {
     std::filesystem::path dataDir = "data";
@@ -113,10 +114,12 @@ public:
     // Templates loaded so far (see templateObject in scene_loader.h).
     GameObject* templateCache(std::string_view name) const;
     void setTemplateCache(std::string name, GameObject* root);
-    // Empties the store of loaded templates, so that the next use builds them again from their
-    // files (the level data changed on disk); returns the old builds for the caller to discard once
+    // Empties the store of loaded templates (and of parsed template files), so that the next use
+    // builds them again from their files (the level data changed on disk); returns the old builds for the caller to discard once
     // nothing of the running scene uses them.
     std::vector<GameObject*> forgetTemplates();
+    // The template files read so far, each parsed once per run.
+    TemplateDocuments& templateDocuments() { return *templateDocuments_; }
     // Guards against a template that refers to itself while it loads.
     bool beginTemplateLoad(const std::string& name);
     void endTemplateLoad(const std::string& name);
@@ -148,6 +151,7 @@ private:
     std::optional<std::string> pendingScene_;
     std::map<std::string, Ref<GameObject>, std::less<>> templates_;
     std::vector<std::string> templatesLoading_;
+    std::unique_ptr<TemplateDocuments> templateDocuments_;
     double accumulator_ = 0.0;
     bool quitRequested_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -41,6 +42,18 @@ glm::vec3 eulerFromQuat(const glm::quat& q) {
         z = 0.0f;
     }
     return {wrapDegrees(x * kDegrees), wrapDegrees(y * kDegrees), wrapDegrees(z * kDegrees)};
+}
+
+// ---- GameObject names ----
+
+void GameObject::setName(std::string name) {
+    std::string before = std::exchange(name_, std::move(name));
+    world_->onRenamed(*this, before);
+}
+
+void GameObject::setTag(std::string tag) {
+    std::string before = std::exchange(tag_, std::move(tag));
+    world_->onRetagged(*this, before);
 }
 
 // ---- Transform ----

@@ -105,9 +105,9 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -167,6 +167,7 @@ private:
     bool keptOnLoad_ = false;
     std::uint32_t slot_ = 0;
     std::uint64_t order_ = 0;
+    std::uint64_t sceneOrder_ = 0;  // when it entered the scene: the order finds go by
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -99,27 +99,20 @@ struct SceneLoader::Impl {
         return *scopes.back();
     }
 
-    std::optional<json> templateJson(std::string_view name, const std::string& where) {
+    // The template's document, parsed once per run (see TemplateDocuments).
+    const json* templateJson(std::string_view name, const std::string& where) {
         if (!SceneLoader::isSafeName(name)) {
             error(where, "\"" + std::string(name) + "\" is not a template name");
-            return std::nullopt;
+            return nullptr;
         }
         const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
             error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")" +
                              didYouMean(name, templateNames(game.assets().dataDir())));
-            return std::nullopt;
+            return nullptr;
         }
-        std::vector<std::string> local;
-        auto doc = readJsonFile(file, local);
-        for (auto& e : local) errors->push_back(e);
-        if (!doc) return std::nullopt;
-        if (!doc->is_object()) {
-            error(file.string(), "a template file holds one object");
-            return std::nullopt;
-        }
-        return doc;
+        return game.templateDocuments().get(file, *errors);
     }
 
     void applyTransform(GameObject& o, const json& j, const std::string& where) {
@@ -256,7 +249,7 @@ struct SceneLoader::Impl {
             error(parentWhere, "templates nest too deep (does \"" + name + "\" contain itself?)");
             return nullptr;
         }
-        auto tj = templateJson(name, parentWhere);
+        const json* tj = templateJson(name, parentWhere);
         if (!tj) return nullptr;
         Scope& inner = newScope((game.assets().dataDir() / "prefabs" / (name + ".json")).string());
         ++depth;
@@ -422,7 +415,7 @@ GameObject* templateObject(Game& game, std::string_view name, std::vector<std::s
         return nullptr;
     }
     std::vector<std::string> local;
-    auto doc = readJsonFile(file, local);
+    const json* doc = game.templateDocuments().get(file, local);
     if (!doc) {
         errors.insert(errors.end(), local.begin(), local.end());
         return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,11 +24,49 @@ GameObject& World::newObject(std::string name, Transform* parent, bool staged) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
     }
-    if (!staged) {
-        o.inScene_ = true;
-        objects_.push_back(&o);
-    }
+    if (!staged) enterScene(o);
     return o;
+}
+
+void World::enterScene(GameObject& o) {
+    o.inScene_ = true;
+    o.sceneOrder_ = nextSceneOrder_++;
+    objects_.push_back(&o);
+    indexAdd(byName_, o.name_, o);
+    indexAdd(byTag_, o.tag_, o);
+}
+
+void World::indexAdd(Index& index, const std::string& key, GameObject& o) {
+    auto it = index.find(key);
+    if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>()).first;
+    auto& list = it->second;
+    // Mostly appended; a renamed object goes to its place in scene order.
+    if (list.empty() || list.back()->sceneOrder_ < o.sceneOrder_) {
+        list.push_back(&o);
+        return;
+    }
+    list.insert(std::lower_bound(list.begin(), list.end(), &o,
+                                 [](const GameObject* a, const GameObject* b) { return a->sceneOrder_ < b->sceneOrder_; }),
+                &o);
+}
+
+void World::indexMove(Index& index, const std::string& before, const std::string& now, GameObject& o) {
+    if (before == now) return;
+    if (auto it = index.find(before); it != index.end()) std::erase(it->second, &o);
+    indexAdd(index, now, o);
+}
+
+const std::vector<GameObject*>* World::indexed(const Index& index, std::string_view key) const {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+void World::onRenamed(GameObject& o, const std::string& before) {
+    if (o.inScene_ && !o.destroyed_) indexMove(byName_, before, o.name_, o);
+}
+
+void World::onRetagged(GameObject& o, const std::string& before) {
+    if (o.inScene_ && !o.destroyed_) indexMove(byTag_, before, o.tag_, o);
 }
 
 GameObject& World::createObject(std::string name, Transform* parent) {
@@ -42,8 +81,7 @@ GameObject& World::createStaged(std::string name, Transform* parent) {
 
 void World::commitStaged(const std::vector<GameObject*>& roots) {
     auto enter = [&](auto& self, GameObject& o) -> void {
-        o.inScene_ = true;
-        objects_.push_back(&o);
+        enterScene(o);
         for (auto& c : o.components_) registerComponent(*c);
         for (Transform* ch : o.transform_.children_) self(self, ch->gameObject());
     };
@@ -93,6 +131,7 @@ Component* World::addComponent(GameObject& o, const TypeInfo& type) {
     c.object_ = &o;
     c.type_ = &type;
     c.slot_ = componentSlots_.insert(&c);
+    ++componentsAdded_;
     o.components_.push_back(std::move(owned));
     if (o.inScene_) {
         registerComponent(c);
@@ -187,6 +226,7 @@ GameObject& World::copySubtree(const GameObject& original, Transform* parent,
         owned->type_ = c->type_;
         owned->enabled_ = c->enabled_;
         owned->slot_ = componentSlots_.insert(owned.get());
+        ++componentsAdded_;
         copy.components_.push_back(std::move(owned));
     }
     pairs.emplace_back(&original, &copy);
@@ -340,6 +380,11 @@ void World::compactLists() {
     std::erase_if(fixedUpdateList_, alive);
     std::erase_if(startQueue_, alive);
     std::erase_if(objects_, [](GameObject* o) { return o->destroyed_; });
+    for (Index* index : {&byName_, &byTag_})
+        for (auto it = index->begin(); it != index->end();) {
+            std::erase_if(it->second, [](GameObject* o) { return o->destroyed_; });
+            it = it->second.empty() ? index->erase(it) : std::next(it);
+        }
     std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !p.object && !p.component; });
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; });
     listsDirty_ = false;
@@ -392,9 +437,10 @@ void World::clear() {
 GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const {
     const std::size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
-        const std::string_view first = nameOrPath.substr(0, slash);
-        for (GameObject* o : objects_) {
-            if (o->destroyed_ || o->transform_.parent_ || o->name_ != first) continue;
+        const auto* roots = indexed(byName_, nameOrPath.substr(0, slash));
+        if (!roots) return nullptr;
+        for (GameObject* o : *roots) {
+            if (o->destroyed_ || o->transform_.parent_) continue;
             if (Transform* t = o->transform_.find(nameOrPath.substr(slash + 1))) {
                 GameObject& g = t->gameObject();
                 if (includeInactive || g.activeInHierarchy_) return &g;
@@ -402,21 +448,30 @@ GameObject* World::find(std::string_view nameOrPath, bool includeInactive) const
         }
         return nullptr;
     }
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->name_ == nameOrPath && (includeInactive || o->activeInHierarchy_)) return o;
+    if (const auto* named = indexed(byName_, nameOrPath))
+        for (GameObject* o : *named)
+            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) return o;
     return nullptr;
 }
 
+const std::vector<GameObject*>& World::taggedObjects(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    const auto* tagged = indexed(byTag_, tag);
+    return tagged ? *tagged : none;
+}
+
 GameObject* World::findWithTag(std::string_view tag, bool includeInactive) const {
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && (includeInactive || o->activeInHierarchy_)) return o;
+    if (const auto* tagged = indexed(byTag_, tag))
+        for (GameObject* o : *tagged)
+            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
-    for (GameObject* o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && (includeInactive || o->activeInHierarchy_)) out.push_back(o);
+    if (const auto* tagged = indexed(byTag_, tag))
+        for (GameObject* o : *tagged)
+            if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_)) out.push_back(o);
     return out;
 }
 

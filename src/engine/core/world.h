@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -53,6 +54,9 @@ public:
     GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag, bool includeInactive = false) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag, bool includeInactive = false) const;
+    // Every scene object with the tag in creation order, inactive and destroyed ones included (a
+    // destroyed object stays until the frame's clean-up): the walk behind findWithTag, without a copy.
+    const std::vector<GameObject*>& taggedObjects(std::string_view tag) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     template <class T>
@@ -82,6 +86,10 @@ public:
     void onSetActive(GameObject& object);
     void onSetEnabled(Component& component);
     void onReparented(GameObject& object);
+    void onRenamed(GameObject& object, const std::string& before);
+    void onRetagged(GameObject& object, const std::string& before);
+    // Counts the components added so far (systems notice additions made while they walk).
+    std::uint64_t componentsAdded() const { return componentsAdded_; }
 
 private:
     void wake(GameObject& object);  // Awake and enable, pre-order, for what is now active
@@ -96,6 +104,19 @@ private:
     GameObject& copySubtree(const GameObject& original, Transform* parent,
                             std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
     void compactLists();
+    void enterScene(GameObject& object);
+
+    // Scene objects by name and by tag, each list in the order of objects_, so that finds need not
+    // walk the whole scene. Destroyed objects leave the lists with the frame's clean-up.
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+    static void indexAdd(Index& index, const std::string& key, GameObject& object);
+    static void indexMove(Index& index, const std::string& before, const std::string& now, GameObject& object);
+    const std::vector<GameObject*>* indexed(const Index& index, std::string_view key) const;
+    Index byName_, byTag_;
 
     template <class F>
     void runList(std::vector<Component*>& list, F&& call);
@@ -113,6 +134,8 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t nextSceneOrder_ = 1;
+    std::uint64_t componentsAdded_ = 0;
     bool listsDirty_ = false;
     int activationDepth_ = 0;
 };
