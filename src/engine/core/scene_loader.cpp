@@ -31,7 +31,7 @@ struct Scope {
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    json value;
+    const json* value;  // in the document being built, or in a template's, both kept until the end
     Scope* scope;
     std::string where;
 };
@@ -106,6 +106,7 @@ struct SceneLoader::Impl {
             return nullptr;
         }
         const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
+        if (const json* known = game.templateDocuments().find(file)) return known;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
             error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")" +
@@ -195,7 +196,7 @@ struct SceneLoader::Impl {
                 error(where, "field \"" + key + "\" is run-time state, not a setting");
                 continue;
             }
-            pending.push_back({&c, f, value, &scope, where});
+            pending.push_back({&c, f, &value, &scope, where});
         }
     }
 
@@ -352,7 +353,7 @@ struct SceneLoader::Impl {
         for (PendingField& p : pending) {
             Context ctx(*this, *p.scope);
             try {
-                p.field->read(*p.component, p.value, ctx);
+                p.field->read(*p.component, *p.value, ctx);
             } catch (const FieldError& e) {
                 error(p.where, "field \"" + p.field->name + "\": " + e.what());
             } catch (const json::exception& e) {

@@ -18,4 +18,9 @@ const nlohmann::json* TemplateDocuments::get(const std::filesystem::path& file, 
     return kept.get();
 }
 
+const nlohmann::json* TemplateDocuments::find(const std::filesystem::path& file) const {
+    auto it = documents_.find(file.string());
+    return it == documents_.end() ? nullptr : it->second.get();
+}
+
 }  // namespace ts

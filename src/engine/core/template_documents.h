@@ -18,6 +18,8 @@ public:
     const nlohmann::json* get(const std::filesystem::path& file, std::vector<std::string>& errors);
     // Forgets every document (the files changed on disk). Nothing may be building from them.
     void clear() { documents_.clear(); }
+    // The document when the file was read already, else null.
+    const nlohmann::json* find(const std::filesystem::path& file) const;
 
 private:
     std::unordered_map<std::string, std::unique_ptr<const nlohmann::json>> documents_;
