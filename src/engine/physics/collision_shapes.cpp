@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
@@ -49,11 +50,57 @@ glm::vec2 capsuleDims(const ShapeDesc& d, const glm::vec3& scale) {
 }
 }  // namespace
 
-// One set of faces, built on a shape of that size that the cache keeps.
+// One set of faces: built on a model shape that the cache keeps, or scaled from a model's.
 struct FaceCache::Entry {
     std::unique_ptr<btPolyhedralConvexShape> model;
-    btConvexPolyhedron* faces() const { return const_cast<btConvexPolyhedron*>(model->getConvexPolyhedron()); }
+    std::unique_ptr<btConvexPolyhedron> scaled;
+    btConvexPolyhedron* faces() const {
+        return scaled ? scaled.get() : const_cast<btConvexPolyhedron*>(model->getConvexPolyhedron());
+    }
 };
+
+namespace {
+// The faces of a model stretched by a positive factor per axis. Stretching keeps which points make a
+// face, so only the numbers change: points scale, planes turn by the inverse, and the inner box and
+// sphere Bullet tests first are those of the model, stretched (still inside) and the nearest face.
+// Building faces from points instead searches for that inner box, which costs as much as a thousand
+// shapes.
+std::unique_ptr<btConvexPolyhedron> stretched(const btConvexPolyhedron& model, const btVector3& k) {
+    auto out = std::make_unique<btConvexPolyhedron>(model);
+    for (int i = 0; i < out->m_vertices.size(); ++i) out->m_vertices[i] *= k;
+    for (int i = 0; i < out->m_faces.size(); ++i) {
+        btFace& f = out->m_faces[i];
+        btVector3 n = btVector3(f.m_plane[0], f.m_plane[1], f.m_plane[2]) / k;
+        n.normalize();
+        const btVector3& on = out->m_vertices[f.m_indices.size() ? f.m_indices[0] : 0];
+        f.m_plane[0] = n.x();
+        f.m_plane[1] = n.y();
+        f.m_plane[2] = n.z();
+        f.m_plane[3] = -n.dot(on);
+    }
+    for (int i = 0; i < out->m_uniqueEdges.size(); ++i) out->m_uniqueEdges[i] = (out->m_uniqueEdges[i] * k).normalized();
+    out->m_localCenter *= k;
+    out->m_extents *= k;
+    out->mC *= k;
+    out->mE *= k;
+    btScalar radius = BT_LARGE_FLOAT;
+    for (int i = 0; i < out->m_faces.size(); ++i) {
+        const btFace& f = out->m_faces[i];
+        const btScalar d = btFabs(btVector3(f.m_plane[0], f.m_plane[1], f.m_plane[2]).dot(out->m_localCenter) + f.m_plane[3]);
+        radius = std::min(radius, d);
+    }
+    out->m_radius = radius;
+    return out;
+}
+
+bool stretchable(const btVector3& k) {
+    return k.x() > 1e-6f && k.y() > 1e-6f && k.z() > 1e-6f && std::isfinite(k.x()) && std::isfinite(k.y()) &&
+           std::isfinite(k.z());
+}
+
+// The model sizes: a unit box and the meshes at their own size.
+constexpr float kModelHalf = 0.5f;
+}  // namespace
 
 namespace {
 // Beyond this many sizes, the faces that no shape uses are let go.
@@ -100,6 +147,15 @@ std::shared_ptr<FaceCache::Entry> FaceCache::box(const glm::vec3& half) {
     const Key key{-1, half.x, half.y, half.z};
     if (auto e = find(key)) return e;
     auto e = std::make_shared<Entry>();
+    const glm::vec3 modelHalf(kModelHalf);
+    if (half != modelHalf) {
+        const btVector3 k = toBt(half / modelHalf);
+        if (stretchable(k)) {
+            e->scaled = stretched(*box(modelHalf)->faces(), k);
+            keep(key, e);
+            return e;
+        }
+    }
     auto model = std::make_unique<btBoxShape>(toBt(half));
     withFaces(*model);
     e->model = std::move(model);
@@ -111,6 +167,11 @@ std::shared_ptr<FaceCache::Entry> FaceCache::hull(ColliderMesh mesh, const glm::
     const Key key{static_cast<int>(mesh), scale.x, scale.y, scale.z};
     if (auto e = find(key)) return e;
     auto e = std::make_shared<Entry>();
+    if (scale != glm::vec3(1.0f) && stretchable(toBt(scale))) {
+        e->scaled = stretched(*hull(mesh, glm::vec3(1.0f), meshes)->faces(), toBt(scale));
+        keep(key, e);
+        return e;
+    }
     auto model = std::make_unique<btConvexHullShape>();
     fillHull(*model, meshes.mesh(mesh), scale);
     withFaces(*model);  // after the scaling: the faces are those of the scaled points
