@@ -21,7 +21,7 @@ struct Ray {
 enum class CameraClear { Color, Gradient, DepthOnly, Nothing };
 TS_ENUM_NAMES(CameraClear, "Color", "Gradient", "DepthOnly", "Nothing")
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;

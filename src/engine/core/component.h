@@ -3,6 +3,7 @@
 // calls them in creation order, and only while the component is enabled and its object is active
 // in the hierarchy (creation and destruction aside).
 #include <cstdint>
+#include <typeindex>
 
 #include "engine/core/handle.h"
 
@@ -18,6 +19,24 @@ struct TypeInfo;
 
 template <class T>
 const TypeInfo& typeOf();
+
+// The registered type of a class, or null (looked up once per class by its callers).
+const TypeInfo* registeredType(std::type_index type);
+
+namespace detail {
+int nextFamilyId();
+}
+class Component;
+// The family number of a component's registered type.
+int componentFamily(const Component& c);
+// A family of component types: a base class F names itself (`using Family = F;`) and every type
+// derived from it carries the family's number in the registry, so "is this an F?" is an integer
+// comparison instead of a dynamic_cast.
+template <class F>
+int familyId() {
+    static const int id = detail::nextFamilyId();
+    return id;
+}
 
 class Component {
 public:

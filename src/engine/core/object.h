@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -185,6 +187,23 @@ T& GameObject::addComponent() {
 
 template <class T>
 T* GameObject::getComponent() const {
+    // A final registered type is found by its registry entry, a family base by its family number;
+    // anything else by dynamic_cast.
+    if constexpr (std::is_final_v<T>) {
+        static const TypeInfo* const exact = registeredType(typeid(T));
+        if (exact) {
+            for (const auto& c : components_)
+                if (&c->type() == exact) return static_cast<T*>(c.get());
+            return nullptr;
+        }
+    } else if constexpr (requires { typename T::Family; }) {
+        if constexpr (std::is_same_v<typename T::Family, T>) {
+            const int family = familyId<T>();
+            for (const auto& c : components_)
+                if (componentFamily(*c) == family) return static_cast<T*>(c.get());
+            return nullptr;
+        }
+    }
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

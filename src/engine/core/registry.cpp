@@ -48,6 +48,15 @@ const TypeInfo* Registry::find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second.get();
 }
 
+const TypeInfo* registeredType(std::type_index type) { return Registry::instance().find(type); }
+
+int componentFamily(const Component& c) { return c.type().family; }
+
+int detail::nextFamilyId() {
+    static int next = 0;
+    return ++next;
+}
+
 const TypeInfo* Registry::find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;

@@ -70,6 +70,7 @@ struct TypeInfo {
     std::string source;  // the file that registers it, below src/ ("interaction/scale_object.cpp")
     std::type_index type = typeid(void);
     std::uint32_t hooks = 0;
+    int family = 0;  // the familyId of the base it derives from, 0 for none
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -185,6 +186,7 @@ public:
         const std::size_t src = sourceFile.rfind("src/");
         info->source = std::string(src == std::string_view::npos ? sourceFile : sourceFile.substr(src + 4));
         info->hooks = hooksOf<T>();
+        if constexpr (requires { typename T::Family; }) info->family = familyId<typename T::Family>();
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> builder(*info);
         T::describe(builder);

@@ -22,7 +22,7 @@ void Collider::OnDestroy() { PhysicsWorld::of(game()).remove(*this); }
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (const auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+            if (&c->type() == &typeOf<Rigidbody>() && c->isActiveAndEnabled()) return static_cast<Rigidbody*>(c.get());
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ struct FieldCodec<RigidbodyConstraints> : SimpleCodec<RigidbodyConstraints> {
     static nlohmann::json write(const RigidbodyConstraints& v);
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 

@@ -32,7 +32,7 @@ struct FieldCodec<UiBinding> {
 enum class ButtonLook { Normal, Highlighted, Pressed, Disabled };
 TS_ENUM_NAMES(ButtonLook, "Normal", "Highlighted", "Pressed", "Disabled")
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool clickable = true;  // a button that is not clickable shows its disabled look and ignores clicks
     std::vector<UiBinding> onClick;

@@ -56,9 +56,11 @@ void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
 
 GroupState applyGroups(GroupState parent, const GameObject& object) {
     GroupState s = parent;
+    static const TypeInfo& groupType = typeOf<CanvasGroup>();
     for (const auto& c : object.components()) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || !g->isActiveAndEnabled()) continue;
+        if (&c->type() != &groupType) continue;
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
+        if (!g->isActiveAndEnabled()) continue;
         if (g->ignoreParentGroups) s = GroupState{};
         s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         s.interactable = s.interactable && g->interactable;
@@ -68,14 +70,11 @@ GroupState applyGroups(GroupState parent, const GameObject& object) {
 }
 
 GroupState groupStateOf(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        chain.push_back(&t->gameObject());
-        if (t->gameObject().getComponent<Canvas>()) break;
-    }
-    GroupState s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = applyGroups(s, **it);
-    return s;
+    // From the canvas (or the root) down to the object.
+    const Transform* parent = object.transform().parent();
+    const GroupState above =
+        parent && !object.getComponent<Canvas>() ? groupStateOf(parent->gameObject()) : GroupState{};
+    return applyGroups(above, object);
 }
 
 TS_COMPONENT(Canvas)

@@ -13,7 +13,7 @@ class GameObject;
 enum class CanvasScaleMode { MatchWidthOrHeight, Expand, Shrink, ConstantPixelSize };
 TS_ENUM_NAMES(CanvasScaleMode, "MatchWidthOrHeight", "Expand", "Shrink", "ConstantPixelSize")
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
@@ -35,7 +35,7 @@ public:
     void OnDisable() override;
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1.0f;
     bool interactable = true;    // false: buttons below show their disabled look and take no clicks

@@ -14,6 +14,7 @@ class Canvas;
 
 class Graphic : public Component {
 public:
+    using Family = Graphic;  // Image, RawImage and Text are told apart from others without a cast
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     // Whether the pointer stops at this element (and so does not reach what lies below it, nor the
     // world behind the canvas). Transparency does not matter: an invisible raycast target still

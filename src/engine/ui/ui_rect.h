@@ -27,7 +27,7 @@ struct ScreenRect {
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};  // in the parent's rectangle, 0..1, from the bottom left
     glm::vec2 anchorMax{0.5f, 0.5f};

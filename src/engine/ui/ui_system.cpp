@@ -46,9 +46,11 @@ void hitWalk(const GameObject& o, const UiFrame& parent, GroupState groups, bool
     groups = applyGroups(groups, o);
     if (groups.blocksRaycasts) {
         bool inside = false, tested = false;
+        const int graphics = familyId<Graphic>();
         for (const auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->isActiveAndEnabled() || !g->raycastTarget) continue;
+            if (componentFamily(*c) != graphics) continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
             if (!tested) {
                 inside = frame.toScreen().contains(point);
                 tested = true;
