@@ -59,9 +59,14 @@ void GameObject::setTag(std::string tag) {
 // ---- Transform ----
 
 void Transform::markDirty() {
+    owner_->world_->noteTransformChange();
+    markSubtreeDirty();
+}
+
+void Transform::markSubtreeDirty() {
     worldDirty_ = true;
     ++changeStamp_;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_) c->markSubtreeDirty();
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

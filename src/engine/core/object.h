@@ -87,6 +87,7 @@ public:
 private:
     friend class World;
     void markDirty();
+    void markSubtreeDirty();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -90,6 +90,9 @@ public:
     void onRetagged(GameObject& object, const std::string& before);
     // Counts the components added so far (systems notice additions made while they walk).
     std::uint64_t componentsAdded() const { return componentsAdded_; }
+    // Counts the changes to any transform so far: equal counts mean that nothing moved in between.
+    std::uint64_t transformChanges() const { return transformChanges_; }
+    void noteTransformChange() { ++transformChanges_; }
 
 private:
     void wake(GameObject& object);  // Awake and enable, pre-order, for what is now active
@@ -136,6 +139,7 @@ private:
     std::uint64_t nextOrder_ = 1;
     std::uint64_t nextSceneOrder_ = 1;
     std::uint64_t componentsAdded_ = 0;
+    std::uint64_t transformChanges_ = 0;
     bool listsDirty_ = false;
     int activationDepth_ = 0;
 };

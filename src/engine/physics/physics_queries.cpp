@@ -174,7 +174,13 @@ std::optional<RaycastHit> PhysicsWorld::pointerRaycast() {
     if (!camera) return std::nullopt;
     LayerMask mask = camera->cullingMask;
     mask.bits &= ~(1u << kIgnoreRaycastLayer);
-    return raycastFromScreen(game_->input().pointer(), mask, QueryTriggers::UseProjectDefault);
+    // Right after the frame's steps the simulation is the scene, unless something moved, came or went
+    // since (a hook of the step's events, the user interface).
+    skipSync_ = steppedThisFrame_ && movesAtStep_ == game_->world().transformChanges() && !attachmentsDirty_ &&
+                !anyDead_;
+    auto hit = raycastFromScreen(game_->input().pointer(), mask, QueryTriggers::UseProjectDefault);
+    skipSync_ = false;
+    return hit;
 }
 
 }  // namespace ts

@@ -251,8 +251,10 @@ void PhysicsWorld::pruneDead() {
 // ---- the step ----
 
 void PhysicsWorld::syncTransforms() {
-    if (!stepping_) sync();
+    if (!stepping_ && !skipSync_) sync();
 }
+
+void PhysicsWorld::beginFrame() { steppedThisFrame_ = false; }
 
 void PhysicsWorld::fixedStep(float step) {
     lastStep_ = step;
@@ -269,6 +271,8 @@ void PhysicsWorld::fixedStep(float step) {
     stepping_ = false;
     ++nextStep_;
     writeBack();
+    steppedThisFrame_ = true;
+    movesAtStep_ = game_->world().transformChanges();
     events_->collect(bullet_->dispatcher);
     events_->dispatch();
 }

@@ -38,6 +38,7 @@ public:
 
     static PhysicsWorld& of(Game& game);
 
+    void beginFrame() override;
     void fixedStep(float step) override;
     void pointerEvents() override;
 
@@ -126,6 +127,11 @@ private:
     bool attachmentsDirty_ = true;  // a body or collider came or went: who belongs to whom may change
     bool anyDead_ = false;
     bool stepping_ = false;
+    // The frame's last step left the simulation as the scene was then (transformChanges counts), so
+    // the pointer ray needs no second sync while nothing moved, came or went since.
+    bool steppedThisFrame_ = false;
+    std::uint64_t movesAtStep_ = 0;
+    bool skipSync_ = false;
 };
 
 }  // namespace ts
