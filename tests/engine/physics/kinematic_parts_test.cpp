@@ -1,0 +1,98 @@
+// A kinematic body's parts and rest: a part moved by its transform collides (and is hit by rays) where
+// it now is, and only there; what rests on a kinematic island falls asleep with it, and wakes and is
+// carried the moment the island turns.
+#include <glm/gtc/quaternion.hpp>
+
+#include "physics_test_support.h"
+
+namespace ts::test {
+namespace {
+
+class KinematicParts : public PhysicsScene {
+public:
+    void SetUp() override { game.project().gravity = {0, -9.81f, 0}; }
+
+    GameObject& ball(const std::string& name, glm::vec3 at) {
+        GameObject& o = object(name, at);
+        o.addComponent<SphereCollider>().radius = 0.25f;
+        body(o, false, true);
+        return o;
+    }
+    GameObject* hitBelow(glm::vec3 from) {
+        auto hit = physics().raycast(from, {0, -1, 0}, 20.0f);
+        return hit ? hit->gameObject.get() : nullptr;
+    }
+};
+
+TEST_F(KinematicParts, AMovedPartCollidesWhereItIsAndNoLongerWhereItWas) {
+    // An island of two plates: one body, so the plates are parts of one compound.
+    GameObject& island = object("Island");
+    body(island, true);
+    GameObject& left = object("Left", {-3, 0, 0}, &island);
+    box(left, {2, 0.2f, 2});
+    GameObject& right = object("Right", {3, 0, 0}, &island);
+    box(right, {2, 0.2f, 2});
+    step(2);
+    ASSERT_EQ(hitBelow({3, 5, 0}), &right);
+
+    // The right plate moves by its transform, several times, as an animated part does.
+    for (float z = 0.5f; z <= 4.0f; z += 0.5f) {
+        right.transform().setLocalPosition({3, 0, z});
+        step();
+    }
+    EXPECT_EQ(hitBelow({3, 5, 4}), &right);
+    EXPECT_EQ(hitBelow({3, 5, 0}), nullptr) << "the plate is still hit where it was";
+    EXPECT_EQ(hitBelow({-3, 5, 0}), &left) << "the other part stays";
+
+    GameObject& onIt = ball("OnIt", {3, 1.5f, 4});
+    GameObject& whereItWas = ball("WhereItWas", {3, 1.5f, 0});
+    step(150);
+    EXPECT_NEAR(onIt.transform().position().y, 0.1f + 0.25f, 0.01f) << "rests on the moved plate";
+    EXPECT_LT(whereItWas.transform().position().y, -2.0f) << "falls through where the plate was";
+
+    // Turned in place as well: a plate stood on its edge is hit along its new height.
+    right.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    step();
+    auto side = physics().raycast({3, -0.6f, 10}, {0, 0, -1}, 20.0f);
+    ASSERT_TRUE(side.has_value());
+    EXPECT_EQ(side->gameObject.get(), &right);
+    EXPECT_NEAR(side->point.z, 4.1f, 0.01f);
+}
+
+TEST_F(KinematicParts, WhatRestsOnTheIslandSleepsAndWakesWhenTheIslandTurns) {
+    GameObject& island = object("World");
+    Rigidbody& islandBody = body(island, true);
+    GameObject& grass = object("Grass", {0, -0.5f, 0}, &island);
+    box(grass, {20, 1, 20});
+    GameObject& cube = object("Cube", {2, 0.5f, 0});
+    box(cube);
+    Rigidbody& rb = body(cube, false, true);
+
+    for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+    ASSERT_TRUE(rb.isSleeping()) << "a cube at rest on a still island falls asleep";
+    EXPECT_TRUE(islandBody.isSleeping()) << "a kinematic body that does not move rests too";
+    const glm::vec3 rested = cube.transform().position();
+
+    // The island turns about its vertical axis, a degree a step.
+    float angle = 0.0f;
+    auto turn = [&] {
+        angle += 1.0f;
+        island.transform().setLocalRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0)));
+        step();
+    };
+    turn();
+    EXPECT_FALSE(rb.isSleeping()) << "woken in the step the island starts to turn";
+    EXPECT_FALSE(islandBody.isSleeping());
+    for (int i = 0; i < 60; ++i) turn();
+    EXPECT_FALSE(rb.isSleeping());
+    EXPECT_GT(glm::length(cube.transform().position() - rested), 0.3f) << "carried round by the island";
+    EXPECT_NEAR(cube.transform().position().y, 0.5f, 0.02f);
+
+    // The island stops: both rest again.
+    for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_TRUE(islandBody.isSleeping());
+}
+
+}  // namespace
+}  // namespace ts::test
