@@ -7,6 +7,7 @@
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/core/suggest.h"
+#include "engine/core/template_documents.h"
 
 namespace ts {
 

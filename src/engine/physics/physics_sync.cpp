@@ -223,8 +223,9 @@ void PhysicsWorld::buildStandalone(ColliderProxy& p) {
     if (follower) {
         bullet_->world.addRigidBody(static_cast<btRigidBody*>(p.object.get()),
                                     btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        // Awake in the steps it moves in, with its body (see restOrWake).
+        // Awake in the steps it moves in, with its body (see restOrWake), and in the coming one.
         p.object->forceActivationState(ACTIVE_TAG);
+        p.object->setUserIndex2(nextStep_);
     } else {
         bullet_->world.addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter,
                                           btBroadphaseProxy::AllFilter);
@@ -413,8 +414,10 @@ void PhysicsWorld::rebuildBody(BodyActor& a) {
     if (s.isKinematic) {
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
-        // Awake only in the steps it moves in (see restOrWake).
+        // Awake only in the steps it moves in (see restOrWake), and in the coming one, which meets
+        // its new pairs for the first time.
         b.forceActivationState(ACTIVE_TAG);
+        b.setUserIndex2(nextStep_);
     } else {
         if (fresh) {
             // A new body starts with the velocity game code gave it (zero unless set).
