@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "core/game_manager_world.h"
+#include "core/level_buttons.h"
 #include "core/music_and_intro.h"
-#include "core/registry_calls.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "interaction/pick_up_controls.h"
 #include "interaction/world_rotation.h"
 
 namespace ts {
@@ -353,8 +354,8 @@ void SaveGame::Set_Move(int id) {
 }
 
 void SaveGame::SetSelectedLevel() {
-    auto name = readField(componentNamed(selectedButton.get(), "PlayLevel"), "levelName");
-    if (name && name->is_string()) levelThatIsSelected = name->get<std::string>();
+    GameObject* button = selectedButton.get();
+    if (auto* level = button ? button->getComponent<PlayLevel>() : nullptr) levelThatIsSelected = level->GetLevelName();
 }
 
 void SaveGame::Start() {
@@ -409,7 +410,8 @@ void SaveGame::Start() {
     // 8. Level selection opens once there is progress.
     if (m && m->completedLevelCounter > 0 && levelSelectButton && !m->demoBuild) {
         levelSelectButton->clickable = true;
-        writeField(componentNamed(levelSelectButtonCol.get(), "ResizeButton"), "active", true);
+        if (GameObject* col = levelSelectButtonCol.get())
+            if (auto* resize = col->getComponent<ResizeButton>()) resize->active = true;
     }
     // 9. The in-game menu starts closed.
     if (GameObject* menu = inGameMenu.get()) menu->setActive(false);

@@ -327,6 +327,19 @@ def stone_rumble():
     return normalise([(2.2 * g + 0.5 * h) * e for g, h, e in zip(grind, hum, env)], 0.8)
 
 
+def party_horn():
+    # A paper party horn: a buzzy reed that unrolls upward, wobbles, and squeaks off.
+    seconds = 0.9
+    n = samples(seconds)
+    reed = tone(midi(62), seconds, harmonics=((1, 1.0), (2, 0.6), (3, 0.45), (4, 0.3), (5, 0.2), (6, 0.12)),
+                glide_to=midi(69), vibrato=(9.0, 0.025))
+    body = band_pass(reed, 1400.0, q=1.2)
+    buzz = multiply(band_pass(white_noise(seconds, 77), 2200.0, q=3.0), [0.15] * n)
+    out = [a + b for a, b in zip(body, buzz)]
+    out = multiply(out, envelope(n, 0.03, release=0.18, hold=seconds - 0.25))
+    return normalise(out, 0.8)
+
+
 def gong():
     out = silence(5.0)
     mix_into(out, fm_bell(98.0, 5.0, ratio=1.41, index=4.0, decay=0.8, index_decay=0.9))
@@ -579,6 +592,7 @@ CLIPS = {
     "gong": gong,
     "tortoise_found": tortoise_found,
     "stone_rumble": stone_rumble,
+    "party_horn": party_horn,
     "splash": splash,
     "whoosh": whoosh,
     "ambience_wind": ambience_wind,

@@ -258,6 +258,49 @@ def hint_card(c):
     c.circle(0.5, 0.55, 0.04, WHITE)
 
 
+def padlock(c, body=hex_color("#f2c14e"), ink=INK):
+    c.ring(0.5, 0.40, 0.17, 0.25, ink)
+    c.rect(0.22, 0.42, 0.78, 0.86, ink, 0.08)
+    c.rect(0.26, 0.46, 0.74, 0.82, body, 0.06)
+    c.circle(0.5, 0.60, 0.06, ink)
+    c.rect(0.475, 0.60, 0.525, 0.73, ink, 0.02)
+
+
+def lock_icon(c):
+    c.circle(0.5, 0.53, 0.44, SHADOW)
+    c.circle(0.5, 0.5, 0.44, (1, 1, 1, 0.92))
+    padlock(c)
+
+
+def secrets_locked(c):
+    badge(c, STONE)
+    padlock(c, body=(1, 1, 1, 0.9))
+
+
+def round_button(c):
+    c.circle(0.5, 0.53, 0.46, SHADOW)
+    c.circle(0.5, 0.5, 0.46, WHITE)
+    c.ring(0.5, 0.5, 0.40, 0.46, (0, 0, 0, 0.06))
+
+
+def row_glow(c):
+    # A soft halo: rings of falling alpha.
+    steps = 14
+    for k in range(steps):
+        r = 0.5 - k * 0.5 / steps
+        c.circle(0.5, 0.5, r, (1.0, 0.85, 0.4, 0.07))
+
+
+def tortoise_mark(c):
+    # A plain tortoise shape, white, for the level buttons to tint.
+    for x, y in [(0.26, 0.74), (0.74, 0.74), (0.30, 0.42), (0.70, 0.42)]:
+        c.circle(x, y, 0.09, WHITE)
+    c.circle(0.5, 0.22, 0.10, WHITE)
+    c.circle(0.5, 0.58, 0.28, WHITE)
+    for dx, dy in [(0, 0), (-0.12, -0.08), (0.12, -0.08), (-0.12, 0.1), (0.12, 0.1)]:
+        c.circle(0.5 + dx, 0.58 + dy, 0.05, (0.8, 0.8, 0.8, 1))
+
+
 PICTURES = {
     "cursor.png": (64, lambda c: arrow_cursor(c, WHITE)),
     "cursor_moving.png": (64, lambda c: hand(c, hex_color("#ffe3b3"))),
@@ -276,6 +319,11 @@ PICTURES = {
     "panel.png": (128, panel),
     "button.png": (128, button),
     "hint.png": (128, hint_card),
+    "lock.png": (128, lock_icon),
+    "secrets_locked.png": (128, secrets_locked),
+    "round_button.png": (128, round_button),
+    "row_glow.png": (128, row_glow),
+    "tortoise_mark.png": (128, tortoise_mark),
 }
 
 

@@ -1,0 +1,282 @@
+#include "core/level_buttons.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/ad_bridge.h"
+#include "core/component_phrases.h"
+#include "core/game_manager_world.h"
+#include "core/save_game.h"
+#include "engine/core/game.h"
+#include "engine/render/particle_system.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+
+namespace ts {
+
+namespace {
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The manager lookup: the object tagged "GameManager" and its manager.
+template <class C>
+void lookUpManager(C& component) {
+    if (GameObject* m = component.world().findWithTag("GameManager")) {
+        component.managerObject = m->ref();
+        if (auto* gm = m->getComponent<GameManagerWorld>()) component.manager = gm->template refAs<GameManagerWorld>();
+    }
+}
+
+template <class C>
+void takeOwnSource(C& component) {
+    if (auto* s = component.gameObject().template getComponent<AudioSource>())
+        component.source = s->template refAs<AudioSource>();
+}
+
+void setClickable(const Ref<Button>& button, bool clickable) {
+    if (Button* b = button.get()) b->clickable = clickable;
+}
+
+}  // namespace
+
+// ---- PlayLevel ------------------------------------------------------------------------------------
+
+void PlayLevel::describe(TypeBuilder<PlayLevel>& t) {
+    t.field("canvas", &PlayLevel::canvas)
+        .field("tortoiseTarget", &PlayLevel::tortoiseTarget)
+        .field("levelName", &PlayLevel::levelName)
+        .field("level", &PlayLevel::level)
+        .field("row", &PlayLevel::row)
+        .field("tumlinNumber", &PlayLevel::tumlinNumber)
+        .state("manager", &PlayLevel::manager)
+        .state("managerObject", &PlayLevel::managerObject)
+        .state("selectedTimer", &PlayLevel::selectedTimer)
+        .state("hovered", &PlayLevel::hovered)
+        .state("Btn", &PlayLevel::Btn);
+    t.op("PlayThisLevel", &PlayLevel::PlayThisLevel);
+}
+TS_COMPONENT(PlayLevel)
+
+bool PlayLevel::isAdvertised(std::string_view sceneName) {
+    static constexpr std::array<std::string_view, 12> kAdvertised = {
+        "Desert", "City", "Halloween", "Northpole", "Mine", "Deepsea", "EasterIsle",
+        "Secret1", "Secret2", "Golf - City", "Golf - Halloween", "Golf - Northpole"};
+    return std::find(kAdvertised.begin(), kAdvertised.end(), sceneName) != kAdvertised.end();
+}
+
+SaveGame* PlayLevel::controller() const {
+    GameObject* c = canvas.get();
+    return c ? c->getComponent<SaveGame>() : nullptr;
+}
+
+void PlayLevel::Start() {
+    lookUpManager(*this);
+    if (Button* b = getComponent<Button>()) {
+        Btn = b->refAs<Button>();
+        // Its click starts the level.
+        UiBinding binding;
+        binding.target = gameObject().ref();
+        binding.call.name = "PlayLevel.PlayThisLevel";
+        binding.call.type = &typeOf<PlayLevel>();
+        binding.call.operation = binding.call.type->operation("PlayThisLevel");
+        b->onClick.push_back(std::move(binding));
+    }
+}
+
+void PlayLevel::Update() {
+    GameManagerWorld* m = manager.get();
+    if (!m || !contains(m->tortoises, tumlinNumber)) return;
+    if (GameObject* mark = tortoiseTarget.get())
+        if (auto* image = mark->getComponent<Image>()) image->color = Color(1.0f);
+}
+
+void PlayLevel::FixedUpdate() {
+    if (selectedTimer >= 0.0f) selectedTimer -= game().time().deltaTime();
+}
+
+void PlayLevel::pointerOver() {
+    SaveGame* c = controller();
+    if (!c || c->LaunchingLevel) return;
+    // Pointing chooses the level to load, even on a button that cannot be clicked yet.
+    c->selectedButton = gameObject().ref();
+    c->SetSelectedLevel();
+    Button* b = Btn.get();
+    if (selectedTimer <= 0.0f && !hovered && b && b->clickable) {
+        if (GameObject* model = level.get())
+            tweensOf(game()).punchRotation(model->transform(), glm::vec3(0.0f, 10.0f, 0.0f), 0.3f, 10.0f, 1.0f);
+        selectedTimer = 0.35f;
+        hovered = true;
+    }
+}
+
+void PlayLevel::PlayThisLevel() {
+    SaveGame* c = controller();
+    if (!c || c->LaunchingLevel) return;
+    if (AndroidAdLib* ads = AndroidAdLib::Instance(game())) {
+        if (isAdvertised(levelName)) ads->AdShowReward("");
+        else ads->AdShowFailed();
+    }
+    c->ButtonNextLevel();
+}
+
+// ---- UnlockLevel ----------------------------------------------------------------------------------
+
+void UnlockLevel::describe(TypeBuilder<UnlockLevel>& t) {
+    t.field("neededNumber", &UnlockLevel::neededNumber)
+        .field("UnlockedNumber", &UnlockLevel::UnlockedNumber)
+        .field("isSecret", &UnlockLevel::isSecret)
+        .field("isGolfLevel", &UnlockLevel::isGolfLevel)
+        .field("notUnlocked", &UnlockLevel::notUnlocked)
+        .field("unlocked", &UnlockLevel::unlocked)
+        .field("playButton", &UnlockLevel::playButton)
+        .field("bigValue", &UnlockLevel::bigValue)
+        .field("growSound", &UnlockLevel::growSound)
+        .field("unlockSound", &UnlockLevel::unlockSound)
+        .field("confetti", &UnlockLevel::confetti)
+        .field("play", &UnlockLevel::play)
+        .state("manager", &UnlockLevel::manager)
+        .state("managerObject", &UnlockLevel::managerObject)
+        .state("timer", &UnlockLevel::timer)
+        .state("source", &UnlockLevel::source)
+        .state("activated", &UnlockLevel::activated);
+}
+TS_COMPONENT(UnlockLevel)
+
+void UnlockLevel::Start() {
+    lookUpManager(*this);
+    takeOwnSource(*this);
+    timer = 1.5f;
+}
+
+bool UnlockLevel::celebrationDue() {
+    timer -= game().time().deltaTime();
+    return timer <= 0.0f;
+}
+
+void UnlockLevel::Update() {
+    GameManagerWorld* m = manager.get();
+    if (!m) return;
+    if (!isSecret && !isGolfLevel) {
+        if (m->completedLevelCounter == neededNumber) {
+            if (celebrationDue() && !activated) {
+                m->SetCompletedLevelCounter(UnlockedNumber);
+                animatedUnlock();
+                activated = true;
+            }
+        } else if (m->completedLevelCounter > neededNumber && !activated) {
+            instantUnlock();
+            activated = true;
+        }
+    }
+    if (isSecret) {
+        if (contains(m->secrets, neededNumber) && !contains(m->secrets, UnlockedNumber)) {
+            if (celebrationDue() && !activated) {
+                m->AddSecret(UnlockedNumber);
+                animatedUnlock();
+                activated = true;
+            }
+        } else if (contains(m->secrets, UnlockedNumber) && !activated) {
+            instantUnlock();
+            activated = true;
+        }
+    }
+    if (isGolfLevel) {
+        if (m->completedGolfCounter == neededNumber) {
+            if (celebrationDue() && !activated) {
+                m->SetCompletedGolfCounter(UnlockedNumber);
+                animatedUnlock();
+                activated = true;
+            }
+        } else if (m->completedGolfCounter > neededNumber && !activated) {
+            instantUnlock();
+            activated = true;
+        }
+    }
+}
+
+void UnlockLevel::animatedUnlock() {
+    phrases::setActive(notUnlocked, false);
+    phrases::setActive(unlocked, true);
+    if (GameObject* look = unlocked.get()) tweensOf(game()).scale(look->transform(), bigValue, 0.5f).ease(Ease::OutBack);
+    if (phrases::soundIsOn(game())) {
+        phrases::playOnce(source, growSound, 0.7f);
+        phrases::playOnce(source, unlockSound, 0.3f);
+    }
+    if (ParticleSystem* p = confetti.get()) p->Play();
+    setClickable(playButton, true);
+    if (GameManagerWorld* m = manager.get()) {
+        m->SaveCompleteLevelCounter();
+        m->SaveFoundTumlinCounter();
+    }
+}
+
+void UnlockLevel::instantUnlock() {
+    phrases::setActive(notUnlocked, false);
+    phrases::setActive(unlocked, true);
+    if (GameObject* look = unlocked.get()) look->transform().setLocalScale(glm::vec3(bigValue));
+    setClickable(playButton, true);
+}
+
+// ---- UnlockSecretLevels ---------------------------------------------------------------------------
+
+void UnlockSecretLevels::describe(TypeBuilder<UnlockSecretLevels>& t) {
+    t.field("tortoiseCounter", &UnlockSecretLevels::tortoiseCounter)
+        .field("unlockSound", &UnlockSecretLevels::unlockSound)
+        .field("toeter", &UnlockSecretLevels::toeter)
+        .state("manager", &UnlockSecretLevels::manager)
+        .state("managerObject", &UnlockSecretLevels::managerObject)
+        .state("requiredTortoises", &UnlockSecretLevels::requiredTortoises)
+        .state("timer", &UnlockSecretLevels::timer)
+        .state("source", &UnlockSecretLevels::source)
+        .state("activated", &UnlockSecretLevels::activated)
+        .state("done", &UnlockSecretLevels::done);
+}
+TS_COMPONENT(UnlockSecretLevels)
+
+void UnlockSecretLevels::Start() {
+    lookUpManager(*this);
+    takeOwnSource(*this);
+    if (GameManagerWorld* m = manager.get()) requiredTortoises = m->neededTortoises;
+}
+
+void UnlockSecretLevels::FixedUpdate() {
+    if (timer >= 0.0f) timer -= game().time().deltaTime();
+}
+
+bool UnlockSecretLevels::enoughTortoisesAndLocked() const {
+    GameManagerWorld* m = manager.get();
+    return m && static_cast<int>(m->tortoises.size()) >= requiredTortoises && m->unlockedSecrets == 0;
+}
+
+void UnlockSecretLevels::Update() {
+    TweenSystem& tweens = tweensOf(game());
+    if (timer >= 1.8f && timer <= 2.0f) {
+        // About a second after the screen opens, the counter announces the unlock.
+        if (enoughTortoisesAndLocked() && !done) {
+            if (GameObject* counter = tortoiseCounter.get()) {
+                tweens.punchRotation(counter->transform(), glm::vec3(0.0f, 0.0f, 20.0f), 0.6f, 10.0f, 1.0f);
+                tweens.punchScale(counter->transform(), glm::vec3(0.1f), 0.6f, 10.0f, 1.0f);
+            }
+            if (phrases::soundIsOn(game())) phrases::playOnce(source, unlockSound, 0.7f);
+            done = true;
+        }
+    } else if (timer <= 0.0f) {
+        if (enoughTortoisesAndLocked() && !activated) {
+            phrases::setActive(tortoiseCounter, false);
+            GameManagerWorld* m = manager.get();
+            m->unlockedSecrets = 1;
+            if (auto* b = getComponent<Button>()) b->clickable = true;
+            tweens.punchRotation(transform(), glm::vec3(0.0f, 0.0f, 30.0f), 0.6f, 10.0f, 1.0f);
+            tweens.punchScale(transform(), glm::vec3(0.3f), 0.6f, 10.0f, 1.0f);
+            m->SaveCompleteLevelCounter();
+            m->SaveFoundTumlinCounter();
+            if (phrases::soundIsOn(game())) phrases::playOnce(source, toeter, 0.3f);
+            activated = true;
+        }
+    }
+}
+
+}  // namespace ts
