@@ -156,21 +156,23 @@ bool UnlockLevel::celebrationDue() {
     return timer <= 0.0f;
 }
 
+void UnlockLevel::byCounter(int counter, void (GameManagerWorld::*raise)(int)) {
+    if (counter == neededNumber) {
+        if (celebrationDue() && !activated) {
+            (manager.get()->*raise)(UnlockedNumber);
+            animatedUnlock();
+            activated = true;
+        }
+    } else if (counter > neededNumber && !activated) {
+        instantUnlock();
+        activated = true;
+    }
+}
+
 void UnlockLevel::Update() {
     GameManagerWorld* m = manager.get();
     if (!m) return;
-    if (!isSecret && !isGolfLevel) {
-        if (m->completedLevelCounter == neededNumber) {
-            if (celebrationDue() && !activated) {
-                m->SetCompletedLevelCounter(UnlockedNumber);
-                animatedUnlock();
-                activated = true;
-            }
-        } else if (m->completedLevelCounter > neededNumber && !activated) {
-            instantUnlock();
-            activated = true;
-        }
-    }
+    if (!isSecret && !isGolfLevel) byCounter(m->completedLevelCounter, &GameManagerWorld::SetCompletedLevelCounter);
     if (isSecret) {
         if (contains(m->secrets, neededNumber) && !contains(m->secrets, UnlockedNumber)) {
             if (celebrationDue() && !activated) {
@@ -183,18 +185,7 @@ void UnlockLevel::Update() {
             activated = true;
         }
     }
-    if (isGolfLevel) {
-        if (m->completedGolfCounter == neededNumber) {
-            if (celebrationDue() && !activated) {
-                m->SetCompletedGolfCounter(UnlockedNumber);
-                animatedUnlock();
-                activated = true;
-            }
-        } else if (m->completedGolfCounter > neededNumber && !activated) {
-            instantUnlock();
-            activated = true;
-        }
-    }
+    if (isGolfLevel) byCounter(m->completedGolfCounter, &GameManagerWorld::SetCompletedGolfCounter);
 }
 
 void UnlockLevel::animatedUnlock() {

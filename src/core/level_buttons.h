@@ -80,6 +80,8 @@ public:
 private:
     // Counts the delay down; true once the celebration is due.
     bool celebrationDue();
+    // A level unlocked by a progress counter, which the celebration raises with `raise`.
+    void byCounter(int counter, void (GameManagerWorld::*raise)(int));
     void animatedUnlock();
     void instantUnlock();
 };

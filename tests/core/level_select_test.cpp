@@ -56,8 +56,12 @@ struct Screen {
         game->frame();
     }
 
-    void open() {
+    void open() { openWith([] {}); }
+    // Opens the screen, changing its objects before their first frame.
+    template <class F>
+    void openWith(F setUp) {
         ASSERT_TRUE(game->loadSceneNow("LevelSelect"));
+        setUp();
         game->frame();
     }
     void leaveTo(const char* scene) {
@@ -278,6 +282,47 @@ TEST(LevelButtons, TheCelebrationShowsOnceAndWaitsForAVisitLongEnough) {
     EXPECT_FALSE(s.played("sounds/grow.wav", sounds));
     EXPECT_FALSE(s.object("Canvas/Row1/Orchard/Confetti").getComponent<ParticleSystem>()->isPlaying());
     EXPECT_EQ(s.manager().completedLevelCounter, 2);
+}
+
+TEST(LevelButtons, SecretAndGolfButtonsUnlockByTheirOwnNumbers) {
+    struct Case {
+        const char* what;
+        bool secret;
+        std::vector<int> secrets;
+        int golf;
+        bool celebrates;
+    };
+    const Case cases[] = {{"secret 3 reached", true, {3}, 0, true},
+                          {"no secret reached", true, {1}, 0, false},
+                          {"golf course 1 won", false, {}, 1, true},
+                          {"no golf course won", false, {}, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s({{"levelvalue", 12}, {"GolfValue", c.golf}});  // row 1 on show
+        s.manager().secrets = c.secrets;
+        auto setUp = [&] {
+            auto& unlock = *s.object("Orchard").getComponent<UnlockLevel>();
+            unlock.isSecret = c.secret;
+            unlock.isGolfLevel = !c.secret;
+            unlock.neededNumber = c.secret ? 3 : 1;
+            unlock.UnlockedNumber = c.secret ? 4 : 2;
+        };
+        s.openWith(setUp);
+        s.wait(1.0f);
+        // The world counter, far above, does not open a secret or golf button.
+        EXPECT_FALSE(s.button("Orchard").clickable);
+        s.wait(0.6f);
+        EXPECT_EQ(s.button("Orchard").clickable, c.celebrates);
+        const auto& secrets = s.manager().secrets;
+        EXPECT_EQ(std::count(secrets.begin(), secrets.end(), 4), c.secret && c.celebrates ? 1 : 0);
+        EXPECT_EQ(s.manager().completedGolfCounter, !c.secret && c.celebrates ? 2 : c.golf);
+        EXPECT_EQ(s.manager().completedLevelCounter, 12);
+        if (!c.celebrates) continue;
+        // Shown once: on the next visit the button is open at once.
+        s.leaveTo("Main Menu");
+        s.openWith(setUp);
+        EXPECT_TRUE(s.button("Orchard").clickable);
+    }
 }
 
 TEST(LevelButtons, TheSecretsRowUnlocksAboutOneAndThreeSecondsIn) {
