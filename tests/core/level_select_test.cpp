@@ -370,10 +370,9 @@ TEST(LevelButtons, TooFewTortoisesLeaveTheSecretsRowLocked) {
 }
 
 TEST(LevelButtons, AFoundTortoiseLightsItsMark) {
-    Screen s({{"levelvalue", 3}, {"tort5", 1}});
+    Screen s({{"levelvalue", 3}, {"tort2", 1}});  // the orchard's tortoise
     s.open();
-    s.level("Orchard").tumlinNumber = 5;
-    s.game->frame();
+    EXPECT_EQ(s.level("Orchard").tumlinNumber, 2);
     EXPECT_EQ(s.object("Canvas/Row1/Orchard/Tortoise").getComponent<Image>()->color, Color(1.0f));
     EXPECT_NE(s.object("Canvas/Row1/Meadow/Tortoise").getComponent<Image>()->color, Color(1.0f));
 }

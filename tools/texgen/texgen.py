@@ -277,6 +277,11 @@ def secrets_locked(c):
     padlock(c, body=(1, 1, 1, 0.9))
 
 
+def secrets_open(c):
+    badge(c, ORANGE)
+    tortoise_mark(c)
+
+
 def round_button(c):
     c.circle(0.5, 0.53, 0.46, SHADOW)
     c.circle(0.5, 0.5, 0.46, WHITE)
@@ -292,7 +297,7 @@ def row_glow(c):
 
 
 def tortoise_mark(c):
-    # A plain tortoise shape, white, for the level buttons to tint.
+    # A plain white tortoise shape (the picture of the open secrets button).
     for x, y in [(0.26, 0.74), (0.74, 0.74), (0.30, 0.42), (0.70, 0.42)]:
         c.circle(x, y, 0.09, WHITE)
     c.circle(0.5, 0.22, 0.10, WHITE)
@@ -321,9 +326,9 @@ PICTURES = {
     "hint.png": (128, hint_card),
     "lock.png": (128, lock_icon),
     "secrets_locked.png": (128, secrets_locked),
+    "secrets_open.png": (128, secrets_open),
     "round_button.png": (128, round_button),
     "row_glow.png": (128, row_glow),
-    "tortoise_mark.png": (128, tortoise_mark),
 }
 
 
