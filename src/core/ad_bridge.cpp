@@ -11,7 +11,10 @@ AndroidAdLib::AndroidAdLib() = default;
 AndroidAdLib::~AndroidAdLib() = default;
 
 void AndroidAdLib::describe(TypeBuilder<AndroidAdLib>& t) {
-    t.field("hostClass", &AndroidAdLib::hostClass).state("Timer", &AndroidAdLib::Timer);
+    t.field("hostClass", &AndroidAdLib::hostClass,
+            "the host application's ad-bridge class, created once before the first frame")
+        .state("Timer", &AndroidAdLib::Timer,
+            "seconds before the next rewarded video may be asked for (5 after each request)");
     t.op("AdShowReward", &AndroidAdLib::AdShowReward)
         .op("AdShowFailed", &AndroidAdLib::AdShowFailed)
         .op("Init", &AndroidAdLib::Init);

@@ -45,17 +45,20 @@ void setClickable(const Ref<Button>& button, bool clickable) {
 // ---- PlayLevel ------------------------------------------------------------------------------------
 
 void PlayLevel::describe(TypeBuilder<PlayLevel>& t) {
-    t.field("canvas", &PlayLevel::canvas)
-        .field("tortoiseTarget", &PlayLevel::tortoiseTarget)
-        .field("levelName", &PlayLevel::levelName)
-        .field("level", &PlayLevel::level)
-        .field("row", &PlayLevel::row)
-        .field("tumlinNumber", &PlayLevel::tumlinNumber)
-        .state("manager", &PlayLevel::manager)
-        .state("managerObject", &PlayLevel::managerObject)
-        .state("selectedTimer", &PlayLevel::selectedTimer)
-        .state("hovered", &PlayLevel::hovered)
-        .state("Btn", &PlayLevel::Btn);
+    t.field("canvas", &PlayLevel::canvas, "the canvas whose SaveGame starts the level")
+        .field("tortoiseTarget", &PlayLevel::tortoiseTarget,
+            "the image that marks this level's tortoise; white once it is found")
+        .field("levelName", &PlayLevel::levelName, "the scene this button starts")
+        .field("level", &PlayLevel::level,
+            "the level's model, which wobbles when the pointer comes over the button")
+        .field("row", &PlayLevel::row,
+            "the row the button sits in (for the level author; the game does not read it)")
+        .field("tumlinNumber", &PlayLevel::tumlinNumber, "the number of this level's tortoise (0: none)")
+        .state("manager", &PlayLevel::manager, "the game manager, by the manager lookup")
+        .state("managerObject", &PlayLevel::managerObject, "the game manager's object")
+        .state("selectedTimer", &PlayLevel::selectedTimer, "seconds until the model may wobble again")
+        .state("hovered", &PlayLevel::hovered, "the pointer is over the button")
+        .state("Btn", &PlayLevel::Btn, "its own button, whose click starts the level");
     t.op("PlayThisLevel", &PlayLevel::PlayThisLevel);
 }
 TS_COMPONENT(PlayLevel)
@@ -125,23 +128,28 @@ void PlayLevel::PlayThisLevel() {
 // ---- UnlockLevel ----------------------------------------------------------------------------------
 
 void UnlockLevel::describe(TypeBuilder<UnlockLevel>& t) {
-    t.field("neededNumber", &UnlockLevel::neededNumber)
-        .field("UnlockedNumber", &UnlockLevel::UnlockedNumber)
-        .field("isSecret", &UnlockLevel::isSecret)
-        .field("isGolfLevel", &UnlockLevel::isGolfLevel)
-        .field("notUnlocked", &UnlockLevel::notUnlocked)
-        .field("unlocked", &UnlockLevel::unlocked)
-        .field("playButton", &UnlockLevel::playButton)
-        .field("bigValue", &UnlockLevel::bigValue)
-        .field("growSound", &UnlockLevel::growSound)
-        .field("unlockSound", &UnlockLevel::unlockSound)
-        .field("confetti", &UnlockLevel::confetti)
-        .field("play", &UnlockLevel::play)
-        .state("manager", &UnlockLevel::manager)
-        .state("managerObject", &UnlockLevel::managerObject)
-        .state("timer", &UnlockLevel::timer)
-        .state("source", &UnlockLevel::source)
-        .state("activated", &UnlockLevel::activated);
+    t.field("neededNumber", &UnlockLevel::neededNumber,
+            "the counter (or secret number) that unlocks this level with its celebration; -1: open at once")
+        .field("UnlockedNumber", &UnlockLevel::UnlockedNumber,
+            "the value recorded once the celebration has shown, above neededNumber")
+        .field("isSecret", &UnlockLevel::isSecret,
+            "unlocks by the reached secrets instead of the level counter")
+        .field("isGolfLevel", &UnlockLevel::isGolfLevel,
+            "unlocks by the golf counter instead of the level counter")
+        .field("notUnlocked", &UnlockLevel::notUnlocked, "the locked look, hidden once unlocked")
+        .field("unlocked", &UnlockLevel::unlocked, "the unlocked look, shown at bigValue once unlocked")
+        .field("playButton", &UnlockLevel::playButton, "the level's button, made clickable once unlocked")
+        .field("bigValue", &UnlockLevel::bigValue, "the scale of the unlocked look")
+        .field("growSound", &UnlockLevel::growSound, "played at 0.7 by the celebration (when music is on)")
+        .field("unlockSound", &UnlockLevel::unlockSound,
+            "played at 0.3 by the celebration (when music is on)")
+        .field("confetti", &UnlockLevel::confetti, "the particles the celebration starts")
+        .field("play", &UnlockLevel::play, "an image of the button (not used)")
+        .state("manager", &UnlockLevel::manager, "the game manager, by the manager lookup")
+        .state("managerObject", &UnlockLevel::managerObject, "the game manager's object")
+        .state("timer", &UnlockLevel::timer, "seconds until the celebration, 1.5 from the first frame")
+        .state("source", &UnlockLevel::source, "its own audio source")
+        .state("activated", &UnlockLevel::activated, "this button has been shown as unlocked");
 }
 TS_COMPONENT(UnlockLevel)
 
@@ -191,7 +199,8 @@ void UnlockLevel::Update() {
 void UnlockLevel::animatedUnlock() {
     phrases::setActive(notUnlocked, false);
     phrases::setActive(unlocked, true);
-    if (GameObject* look = unlocked.get()) tweensOf(game()).scale(look->transform(), bigValue, 0.5f).ease(Ease::OutBack);
+    if (GameObject* look = unlocked.get())
+        tweensOf(game()).scale(look->transform(), bigValue, 0.5f).ease(Ease::OutBack);
     if (phrases::soundIsOn(game())) {
         phrases::playOnce(source, growSound, 0.7f);
         phrases::playOnce(source, unlockSound, 0.3f);
@@ -214,16 +223,21 @@ void UnlockLevel::instantUnlock() {
 // ---- UnlockSecretLevels ---------------------------------------------------------------------------
 
 void UnlockSecretLevels::describe(TypeBuilder<UnlockSecretLevels>& t) {
-    t.field("tortoiseCounter", &UnlockSecretLevels::tortoiseCounter)
-        .field("unlockSound", &UnlockSecretLevels::unlockSound)
-        .field("toeter", &UnlockSecretLevels::toeter)
-        .state("manager", &UnlockSecretLevels::manager)
-        .state("managerObject", &UnlockSecretLevels::managerObject)
-        .state("requiredTortoises", &UnlockSecretLevels::requiredTortoises)
-        .state("timer", &UnlockSecretLevels::timer)
-        .state("source", &UnlockSecretLevels::source)
-        .state("activated", &UnlockSecretLevels::activated)
-        .state("done", &UnlockSecretLevels::done);
+    t.field("tortoiseCounter", &UnlockSecretLevels::tortoiseCounter,
+            "the found-tortoise counter: punched at about 1 s, hidden at the unlock")
+        .field("unlockSound", &UnlockSecretLevels::unlockSound,
+            "played at 0.7 when the counter announces the unlock (when music is on)")
+        .field("toeter", &UnlockSecretLevels::toeter,
+            "the party horn of the unlock, at 0.3 (when music is on)")
+        .state("manager", &UnlockSecretLevels::manager, "the game manager, by the manager lookup")
+        .state("managerObject", &UnlockSecretLevels::managerObject, "the game manager's object")
+        .state("requiredTortoises", &UnlockSecretLevels::requiredTortoises,
+            "the manager's neededTortoises, copied before the first frame")
+        .state("timer", &UnlockSecretLevels::timer,
+            "seconds to the unlock, from 3: the counter is announced between 2 and 1.8")
+        .state("source", &UnlockSecretLevels::source, "its own audio source")
+        .state("activated", &UnlockSecretLevels::activated, "the secrets row has been unlocked on this visit")
+        .state("done", &UnlockSecretLevels::done, "the counter has announced the unlock on this visit");
 }
 TS_COMPONENT(UnlockSecretLevels)
 

@@ -12,27 +12,29 @@
 namespace ts {
 
 void LevelSelect::describe(TypeBuilder<LevelSelect>& t) {
-    t.field("buttonSound", &LevelSelect::buttonSound)
-        .field("switchSound", &LevelSelect::switchSound)
-        .field("row1", &LevelSelect::row1)
-        .field("row2", &LevelSelect::row2)
-        .field("row3", &LevelSelect::row3)
-        .field("secretsRow", &LevelSelect::secretsRow)
-        .field("row5", &LevelSelect::row5)
-        .field("buttonRow1", &LevelSelect::buttonRow1)
-        .field("buttonRow2", &LevelSelect::buttonRow2)
-        .field("buttonRow3", &LevelSelect::buttonRow3)
-        .field("secretsButtonRow", &LevelSelect::secretsButtonRow)
-        .field("buttonRow5", &LevelSelect::buttonRow5)
-        .field("button1", &LevelSelect::button1)
-        .field("button2", &LevelSelect::button2)
-        .field("button3", &LevelSelect::button3)
-        .field("secretsButton", &LevelSelect::secretsButton)
-        .field("button5", &LevelSelect::button5)
-        .state("manager", &LevelSelect::manager)
-        .state("managerObject", &LevelSelect::managerObject)
-        .state("selectedRow", &LevelSelect::selectedRow)
-        .state("source", &LevelSelect::source);
+    t.field("buttonSound", &LevelSelect::buttonSound, "the click of a row button (when music is on)")
+        .field("switchSound", &LevelSelect::switchSound, "not used")
+        .field("row1", &LevelSelect::row1, "row 1 of level buttons (counter up to 12)")
+        .field("row2", &LevelSelect::row2, "row 2 (counter 13 to 26)")
+        .field("row3", &LevelSelect::row3, "row 3 (counter above 26)")
+        .field("secretsRow", &LevelSelect::secretsRow,
+            "the secrets row (secret levels and golf); keeps its own state while locked")
+        .field("row5", &LevelSelect::row5, "a further row, opened only by its button")
+        .field("buttonRow1", &LevelSelect::buttonRow1, "the highlight shown with row 1")
+        .field("buttonRow2", &LevelSelect::buttonRow2, "the highlight shown with row 2")
+        .field("buttonRow3", &LevelSelect::buttonRow3, "the highlight shown with row 3")
+        .field("secretsButtonRow", &LevelSelect::secretsButtonRow, "the highlight shown with the secrets row")
+        .field("buttonRow5", &LevelSelect::buttonRow5, "the highlight shown with row 5")
+        .field("button1", &LevelSelect::button1, "the button of row 1 (bound to select1)")
+        .field("button2", &LevelSelect::button2, "the button of row 2 (bound to select2)")
+        .field("button3", &LevelSelect::button3, "the button of row 3 (bound to select3)")
+        .field("secretsButton", &LevelSelect::secretsButton,
+            "the button of the secrets row (bound to select4)")
+        .field("button5", &LevelSelect::button5, "the button of row 5 (bound to select5)")
+        .state("manager", &LevelSelect::manager, "the game manager, by the manager lookup")
+        .state("managerObject", &LevelSelect::managerObject, "the game manager's object")
+        .state("selectedRow", &LevelSelect::selectedRow, "the row on show: 1, 2, 3, 4 (secrets) or 5")
+        .state("source", &LevelSelect::source, "its own audio source");
     t.op("select1", &LevelSelect::select1)
         .op("select2", &LevelSelect::select2)
         .op("select3", &LevelSelect::select3)
@@ -135,7 +137,9 @@ void LevelSelect::Start() {
 // ---- LevelMapCamera -------------------------------------------------------------------------------
 
 void LevelMapCamera::describe(TypeBuilder<LevelMapCamera>& t) {
-    t.field("canvas", &LevelMapCamera::canvas).field("distance", &LevelMapCamera::distance);
+    t.field("canvas", &LevelMapCamera::canvas,
+            "the canvas whose 3D parts this orthographic camera shows under their UI elements")
+        .field("distance", &LevelMapCamera::distance, "how far in front of the canvas the camera stands");
 }
 TS_COMPONENT(LevelMapCamera)
 

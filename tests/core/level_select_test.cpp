@@ -327,10 +327,12 @@ TEST(LevelButtons, SecretAndGolfButtonsUnlockByTheirOwnNumbers) {
 
 TEST(LevelButtons, TheSecretsRowUnlocksAboutOneAndThreeSecondsIn) {
     Screen s({{"levelvalue", 3}});
-    for (int n = 1; n <= 22; ++n) s.manager().tortoises.push_back(n);
+    const int needed = s.manager().neededTortoises;
+    ASSERT_GT(needed, 0);
+    for (int n = 1; n <= needed; ++n) s.manager().tortoises.push_back(n);
     s.open();
     auto& unlock = *s.object("SecretsButton").getComponent<UnlockSecretLevels>();
-    EXPECT_EQ(unlock.requiredTortoises, 22);
+    EXPECT_EQ(unlock.requiredTortoises, needed);
     unsigned long sounds = s.playSerial();
     s.wait(0.9f);
     EXPECT_FALSE(unlock.done);
@@ -361,7 +363,7 @@ TEST(LevelButtons, TheSecretsRowUnlocksAboutOneAndThreeSecondsIn) {
 
 TEST(LevelButtons, TooFewTortoisesLeaveTheSecretsRowLocked) {
     Screen s({{"levelvalue", 3}});
-    for (int n = 1; n <= 21; ++n) s.manager().tortoises.push_back(n);
+    for (int n = 1; n < s.manager().neededTortoises; ++n) s.manager().tortoises.push_back(n);
     s.open();
     s.wait(3.5f);
     EXPECT_EQ(s.manager().unlockedSecrets, 0);
@@ -375,6 +377,49 @@ TEST(LevelButtons, AFoundTortoiseLightsItsMark) {
     EXPECT_EQ(s.level("Orchard").tumlinNumber, 2);
     EXPECT_EQ(s.object("Canvas/Row1/Orchard/Tortoise").getComponent<Image>()->color, Color(1.0f));
     EXPECT_NE(s.object("Canvas/Row1/Meadow/Tortoise").getComponent<Image>()->color, Color(1.0f));
+}
+
+// Every shipped level has its button, and the numbers chain: the value a world level records is the
+// neededNumber of the next world button, whose UnlockedNumber lies between that and the one after;
+// each button's tortoise mark names the tortoise its level's canvas names.
+TEST(LevelButtons, EveryShippedLevelHasItsButtonAndTheNumbersChain) {
+    Screen s;
+    s.open();
+    struct Shipped {
+        std::string scene;
+        int needed = 0, unlocked = 0, tumlin = 0;
+        bool secret = false, golf = false;
+    };
+    std::vector<Shipped> buttons;
+    for (PlayLevel* p : s.game->world().findComponents<PlayLevel>(true)) {
+        const auto* u = p->gameObject().getComponent<UnlockLevel>();
+        ASSERT_NE(u, nullptr) << p->levelName;
+        EXPECT_EQ(u->unlocked.get(), p->level.get()) << p->levelName;
+        EXPECT_TRUE(s.game->project().hasScene(p->levelName)) << p->levelName;
+        buttons.push_back({p->levelName, u->neededNumber, u->UnlockedNumber, p->tumlinNumber, u->isSecret,
+                           u->isGolfLevel});
+    }
+    std::vector<int> worldNeeded;
+    for (const Shipped& b : buttons)
+        if (!b.secret && !b.golf) worldNeeded.push_back(b.needed);
+    std::sort(worldNeeded.begin(), worldNeeded.end());
+    for (const Shipped& b : buttons) {
+        SCOPED_TRACE(b.scene);
+        EXPECT_LT(b.needed, b.unlocked);
+        ASSERT_TRUE(s.game->loadSceneNow(b.scene));
+        const SaveGame* canvas = s.game->world().findComponent<SaveGame>(true);
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->tumlinNumber, b.tumlin);
+        if (b.secret || b.golf) continue;
+        auto next = std::upper_bound(worldNeeded.begin(), worldNeeded.end(), b.needed);
+        if (next == worldNeeded.end()) continue;  // the last world shipped so far
+        EXPECT_EQ(canvas->levelNumber, *next) << "the next button waits for another number";
+        EXPECT_LT(b.unlocked, *next);
+    }
+    std::vector<std::string> scenes;
+    for (const Shipped& b : buttons) scenes.push_back(b.scene);
+    for (const char* level : {"Meadow", "Orchard", "Secret1", "Secret2"})
+        EXPECT_NE(std::find(scenes.begin(), scenes.end(), level), scenes.end()) << level << " has no button";
 }
 
 // ---- the advertisement bridge ---------------------------------------------------------------------
