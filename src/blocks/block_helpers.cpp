@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween_system.h"
 #include "interaction/scale_object.h"
 
@@ -53,6 +54,11 @@ void playOnce(AudioSource* source, const Asset<AudioClip>& clip, float volume) {
     if (source) source->playOneShot(clip.get(), volume);
 }
 
+Ref<AudioSource> ownSource(GameObject& object) {
+    auto* s = object.getComponent<AudioSource>();
+    return s ? s->refAs<AudioSource>() : Ref<AudioSource>();
+}
+
 GameObject& collidingObject(Collider& other) { return other.gameObject(); }
 
 GameObject* arrivingObject(Collider& other) {
@@ -65,6 +71,21 @@ void popToScale(Game& game, Transform& transform, const glm::vec3& to, float dur
 }
 
 void stopTweens(Game& game, Transform& transform) { tweensOf(game).kill(transform); }
+
+void setTagRecursively(GameObject& object, const std::string& tag) {
+    object.setTag(tag);
+    for (Transform* child : object.transform().children()) setTagRecursively(child->gameObject(), tag);
+}
+
+void setMaterial(GameObject& object, const Asset<Material>& material) {
+    if (!material) return;
+    if (auto* renderer = object.getComponent<MeshRenderer>()) renderer->material = material;
+}
+
+Ref<GameObject> findSun(World& world) {
+    GameObject* sun = world.findWithTag("Sun", true);
+    return sun ? sun->ref() : Ref<GameObject>();
+}
 
 Ref<GameManagerWorld> findManager(World& world) {
     GameManagerWorld* manager = phrases::managerByTag(world);

@@ -5,6 +5,7 @@
 // arriving one, pop to a scale, stop an object's tweens, find the game manager. They live in a
 // namespace of their own, so that they never meet helpers of the same name elsewhere in the game.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,6 +21,7 @@ class Collider;
 class Game;
 class GameManagerWorld;
 class GameObject;
+struct Material;
 class ScaleObject;
 class Transform;
 class World;
@@ -50,6 +52,9 @@ void freeFromPlace(ScaleObject& object);
 // Plays the clip once on the source; nothing without a source or a clip.
 void playOnce(AudioSource* source, const Asset<AudioClip>& clip, float volume = kClipVolume);
 
+// The object's own audio source, looked up once (before the first frame); none without one.
+Ref<AudioSource> ownSource(GameObject& object);
+
 // In a trigger or collision event: the object that carries the collider that touched, and the
 // object that arrived with it (its parent; scalable objects carry their colliders on a child).
 GameObject& collidingObject(Collider& other);
@@ -60,6 +65,17 @@ GameObject* arrivingObject(Collider& other);
 void popToScale(Game& game, Transform& transform, const glm::vec3& to, float duration);
 // Stops every tween of the object, leaving each property where it is.
 void stopTweens(Game& game, Transform& transform);
+
+// The object and all its descendants (inactive ones included) take the tag.
+void setTagRecursively(GameObject& object, const std::string& tag);
+
+// Gives the object's own mesh renderer the material; nothing for an empty material or without a
+// renderer.
+void setMaterial(GameObject& object, const Asset<Material>& material);
+
+// The sun of a season world: the object tagged "Sun"; none without one. Its size level is the
+// season: 0 winter, 1 fall, 2 summer.
+Ref<GameObject> findSun(World& world);
 
 // The manager lookup: the GameManagerWorld of the object tagged "GameManager"; none without one.
 Ref<GameManagerWorld> findManager(World& world);
