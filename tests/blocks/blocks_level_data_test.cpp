@@ -4,11 +4,15 @@
 
 #include "blocks/activate_other_object_on_collision.h"
 #include "blocks/inside_object_on_size.h"
+#include "blocks/keys_and_weights.h"
 #include "blocks/mouse_movement.h"
 #include "blocks/object_active_on_size.h"
 #include "blocks/object_change_with_size.h"
+#include "blocks/seasons.h"
 #include "blocks/single_object_interaction.h"
+#include "blocks/time_machine.h"
 #include "blocks/two_object_interaction.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -82,6 +86,51 @@ TEST(BlocksLevelData, TheFormOperationsAreCalledByName) {
     EXPECT_EQ(change->form3.get(), &closed);
     for (const char* name : {"ChangeForm1", "ChangeForm2", "ObjectHasInside"})
         EXPECT_NE(change->type().operation(name), nullptr) << name;
+}
+
+// The materials a season swaps are assets of the level data: loaded by path, and swapped on the
+// renderer at run time.
+TEST(BlocksLevelData, SeasonsTimeAndLocksLoadByNameAndSwapTheirMaterials) {
+    BlocksScene s;
+    ASSERT_TRUE(s.game->loadSceneNow("Seasons"));
+    GameObject& pond = s.find("Pond");
+    auto* mats = pond.getComponent<ChangeMaterialWithSeason>();
+    ASSERT_NE(mats, nullptr);
+    ASSERT_TRUE(mats->winterMat);
+    EXPECT_EQ(mats->winterMat->path, "materials/snow.json");
+    EXPECT_FALSE(mats->fallMat);
+    auto* change = pond.getComponent<ObjectChangeWithSeason>();
+    EXPECT_EQ(change->fallVariant.get(), nullptr);
+    EXPECT_EQ(change->winterName, "Ground");
+    auto* machine = s.find("TimeMachine").getComponent<TimeMachine>();
+    EXPECT_EQ(machine->GetTime(), 2);
+    EXPECT_TRUE(machine->activated);
+    EXPECT_EQ(s.find("Slot").getComponent<ConduitSlots>()->requiredSize, 2);
+    EXPECT_EQ(s.find("Era").getComponent<DeactivateParts>()->objects.size(), 2u);
+    EXPECT_EQ(s.find("Era").getComponent<DeactivateTime>()->requiredTime, 3);
+    EXPECT_FLOAT_EQ(s.find("Keyhole").getComponent<locks::Keyhole>()->timer, 4.0f);
+    EXPECT_EQ(s.find("Key").getComponent<locks::Key>()->keyholeCollider.get(), &s.find("Keyhole"));
+    EXPECT_FLOAT_EQ(s.find("Plate").getComponent<locks::WeightButton>()->doorTweenBig, 8.0f);
+    for (const char* name : {"SetTime", "GetTime", "SetActivatedFalse"})
+        EXPECT_NE(machine->type().operation(name), nullptr) << name;
+    EXPECT_NE(s.find("Keyhole").getComponent<locks::Keyhole>()->type().operation("PushLid"), nullptr);
+    EXPECT_NE(s.find("Era").getComponent<DeactivateParts>()->type().operation("AddToArray"), nullptr);
+
+    for (int i = 0; i < 5; ++i) s.game->frame();
+    auto* renderer = pond.getComponent<MeshRenderer>();
+    EXPECT_EQ(renderer->material.get(), mats->winterMat.get());  // the sun is small: winter
+    EXPECT_EQ(pond.tag(), "Ground");
+    EXPECT_TRUE(s.find("Pond/Ice").activeSelf());
+    EXPECT_FALSE(s.find("Pond/Water").activeSelf());
+    EXPECT_FALSE(s.find("Keyhole").activeSelf());  // the house is not small
+}
+
+TEST(BlocksLevelData, AMissingMaterialIsNamedAndTheSceneDoesNotLoad) {
+    BlocksScene s;
+    const unsigned long since = s.log->nextSerial();
+    EXPECT_FALSE(s.game->loadSceneNow("MissingMaterial"));
+    EXPECT_TRUE(s.log->containsSince(since, "materials/slush.json"));
+    EXPECT_TRUE(s.log->containsSince(since, "winterMat"));
 }
 
 }  // namespace
