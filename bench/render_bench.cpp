@@ -1,7 +1,10 @@
-// The cost of drawing a 1000-object diorama: the CPU time to build and submit one frame (culling,
-// batching into instanced draws, lights, shadow casters), and frames per second of the whole picture
-// on the machine's OpenGL (Mesa's software renderer under Xvfb in CI). The GL benchmarks skip
-// cleanly when no display can be opened.
+// The cost of drawing: a 1000-object diorama (the CPU time to build and submit one frame: culling,
+// batching into instanced draws, lights, shadow casters; and frames per second of the whole
+// picture), and the game's own levels at 1280 x 720 at each quality setting, playing (their own
+// animations run, so the shadow map is drawn again whenever a caster moved) and standing still (the
+// kept shadow map serves). All on the machine's OpenGL (Mesa's software renderer under Xvfb in CI);
+// the GL benchmarks skip cleanly when no display can be opened. Frames per second on a machine that
+// others share swing with their load: compare settings within one run, and run it more than once.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,6 +17,8 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/quality.h"
+#include "engine/window/frame_stats.h"
 #include "engine/window/game_window.h"
 
 namespace ts {
@@ -128,6 +133,78 @@ void BM_DrawFrame1000Objects(benchmark::State& state) {
     state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 BENCHMARK(BM_DrawFrame1000Objects)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level of the game's data in a hidden 1280 x 720 window.
+struct LevelSetup {
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<Game> game;
+    std::string error;
+    LevelSetup(const char* scene, RenderQuality quality) {
+        WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        window = GameWindow::open(o, error);
+        if (!window) return;
+        GameOptions g;
+        g.dataDir = TRISIZE_DATA_DIR;
+        g.headless = false;
+        auto log = std::make_shared<Log>();
+        log->setEchoToStderr(false);
+        g.log = log;
+        game = std::make_unique<Game>(g);
+        window->setQuality(quality);
+        window->attach(*game, false);
+        game->input().setScreenSize({1280.0f, 720.0f});
+        if (!game->loadSceneNow(scene)) {
+            error = std::string("cannot load ") + scene;
+            window->detach(*game);
+            game.reset();
+            return;
+        }
+        for (int i = 0; i < 30; ++i) game->frame();  // past the scene's opening moves
+    }
+    ~LevelSetup() {
+        if (window && game) window->detach(*game);
+        game.reset();
+    }
+};
+
+const char* const kLevels[] = {"Meadow", "Orchard"};
+const RenderQuality kQualities[] = {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High};
+
+// Frames of a level at a setting drawn to the end, as the window draws them (without the swap).
+// Playing: a game frame before each (what moves, moves). Still: the same frame again.
+void drawLevel(benchmark::State& state, bool playing) {
+    const char* scene = kLevels[state.range(0)];
+    const RenderQuality quality = kQualities[state.range(1)];
+    LevelSetup level(scene, quality);
+    if (!level.game) {
+        state.SkipWithError(("no level to draw: " + level.error).c_str());
+        return;
+    }
+    GlRenderer& r = level.window->renderer();
+    r.setQuality(qualitySettings(quality));
+    r.render(*level.game, {1280, 720});
+    glFinish();
+    long redrawn = 0;
+    for (auto _ : state) {
+        if (playing) level.game->frame();
+        r.render(*level.game, {1280, 720});
+        glFinish();
+        redrawn += r.stats().shadowRedrawn ? 1 : 0;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["shadowRedrawn%"] = 100.0 * static_cast<double>(redrawn) / static_cast<double>(state.iterations());
+    state.counters["drawCalls"] = r.stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(r.stats().triangles);
+    state.counters["rssMB"] = static_cast<double>(residentBytes()) / (1024.0 * 1024.0);
+    state.SetLabel(std::string(scene) + " " + qualityName(quality));
+}
+
+void BM_DrawLevelPlaying(benchmark::State& state) { drawLevel(state, true); }
+void BM_DrawLevelStill(benchmark::State& state) { drawLevel(state, false); }
+BENCHMARK(BM_DrawLevelPlaying)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawLevelStill)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace ts

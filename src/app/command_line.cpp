@@ -16,7 +16,8 @@ namespace ts {
 const char* usageText() {
     return "usage: trisize [--headless] [--scene NAME] [--data DIR] [--prefs PATH] [--seed N] [--frames N]\n"
            "               [--script FILE] [--screenshot FILE.png] [--record FILE] [--watch] [--check]\n"
-           "               [--list-components [TYPE]] [--help] [--version]\n"
+           "               [--quality low|medium|high] [--frame-log FILE] [--list-components [TYPE]]\n"
+           "               [--help] [--version]\n"
            "\n"
            "  --headless         run without a window (fixed frame time of 1/60 s)\n"
            "  --scene NAME       start in this scene instead of \"StartUp\"\n"
@@ -30,6 +31,9 @@ const char* usageText() {
            "                     script (while recording every frame is 1/60 s of game time)\n"
            "  --watch            reload the running scene when its file or a template it uses changes;\n"
            "                     a broken file shows its problems on screen and is not loaded\n"
+           "  --quality Q        draw at low, medium or high quality this run (default: the options\n"
+           "                     screen's choice, else what the graphics can hold at 60 fps)\n"
+           "  --frame-log FILE   write the time of every frame and its phases into FILE\n"
            "  --check            validate every scene and template, and the level rules, and exit\n"
            "  --list-components [TYPE]\n"
            "                     print every component (or one) with its settings and run-time state\n"
@@ -77,6 +81,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!(cl.screenshot = value("a PNG file path"))) return std::nullopt;
         } else if (a == "--record") {
             if (!(cl.record = value("a file path"))) return std::nullopt;
+        } else if (a == "--quality") {
+            auto v = value("low, medium or high");
+            if (!v) return std::nullopt;
+            if (!(cl.quality = parseQuality(*v))) {
+                error = "--quality needs low, medium or high, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--frame-log") {
+            if (!(cl.frameLog = value("a file path"))) return std::nullopt;
         } else if (a == "--seed") {
             auto v = value("a number");
             std::uint64_t n = 0;
@@ -110,6 +123,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     if (cl.watch && (cl.script || cl.screenshot || cl.record)) {
         error = std::string("--watch reloads the running game's scene when its files change: it cannot be used with ") +
                 (cl.script ? "--script" : cl.screenshot ? "--screenshot" : "--record");
+        return std::nullopt;
+    }
+    // Both are about drawing: without a window there is nothing they could change or measure.
+    if ((cl.quality || cl.frameLog) && cl.headless && !cl.screenshot) {
+        error = std::string(cl.quality ? "--quality" : "--frame-log") + " is about the window: it cannot be used with --headless";
+        return std::nullopt;
+    }
+    // The frame log times the game's own loop, which a screenshot or a script does not run.
+    if (cl.frameLog && (cl.screenshot || cl.script)) {
+        error = std::string("--frame-log times a game played in a window: it cannot be used with ") +
+                (cl.screenshot ? "--screenshot" : "--script");
         return std::nullopt;
     }
     return cl;

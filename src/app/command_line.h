@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/quality.h"
+
 namespace ts {
 
 struct CommandLine {
@@ -23,6 +25,8 @@ struct CommandLine {
     std::optional<std::string> record;
     std::optional<std::uint64_t> seed;
     std::optional<long> frames;
+    std::optional<RenderQuality> quality;
+    std::optional<std::string> frameLog;
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error`.

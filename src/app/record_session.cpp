@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/driver/recorder.h"
+#include "app/window_main.h"
 #include "engine/core/game.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/window/game_window.h"
@@ -146,6 +147,7 @@ int runRecordCommand(const CommandLine& cl, const std::string& dataDir) {
         std::fprintf(stderr, "trisize: %s; nothing was recorded\n", error.c_str());
         return 1;
     }
+    if (!setUpWindow(*window, cl)) return 1;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         std::fprintf(stderr, "trisize: cannot write the recording to \"%s\"\n", file.string().c_str());

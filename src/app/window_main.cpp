@@ -14,6 +14,15 @@
 
 namespace ts {
 
+bool setUpWindow(GameWindow& window, const CommandLine& cl) {
+    window.setQuality(cl.quality);
+    if (!cl.frameLog) return true;
+    std::string error;
+    if (window.openFrameLog(*cl.frameLog, error)) return true;
+    std::fprintf(stderr, "trisize: %s\n", error.c_str());
+    return false;
+}
+
 int runWindowed(const CommandLine& cl, const std::string& dataDir) {
     const GameOptions options = playerGameOptions(cl, dataDir, false);
 
@@ -27,6 +36,7 @@ int runWindowed(const CommandLine& cl, const std::string& dataDir) {
         std::fprintf(stderr, "trisize: %s\n", error.c_str());
         return 1;
     }
+    if (!setUpWindow(*window, cl)) return 1;
 
     int status = 0;
     {
@@ -83,6 +93,7 @@ int runScriptInWindow(const CommandLine& cl, const std::string& dataDir) {
         std::fprintf(stderr, "trisize: %s; the script plays without a window\n", error.c_str());
         return runScriptCommand(cl, dataDir);
     }
+    if (!setUpWindow(*window, cl)) return 1;
     script::ScriptHost host;
     host.gameStarted = [&](Game& game) { window->attach(game); };
     host.gameEnding = [&](Game& game) { window->detach(game); };

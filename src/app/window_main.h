@@ -6,6 +6,11 @@
 
 namespace ts {
 
+class GameWindow;
+
+// What the command line asks of a window before a game runs in it: `--quality`, `--frame-log`. False
+// (after saying why) when the frame log cannot be written.
+bool setUpWindow(GameWindow& window, const CommandLine& cl);
 int runWindowed(const CommandLine& cl, const std::string& dataDir);
 // A scenario script played in a window: every frame drawn, screenshots of what is shown. Without a
 // display it plays headless (after saying so).

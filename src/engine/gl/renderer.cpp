@@ -1,6 +1,7 @@
 #include "engine/gl/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 #include "engine/core/game.h"
@@ -14,6 +15,12 @@ namespace ts {
 
 namespace {
 constexpr GLuint kInstanceFirstAttribute = 3;  // model (4 columns), colour, emission, params
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 void setInstanceAttributes(std::size_t byteOffset) {
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
@@ -32,10 +39,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     const GLuint vaos[] = {effectVao_, emptyVao_};
     glDeleteVertexArrays(2, vaos);
-    const GLuint textures[] = {white_, shadowMap_, frameColor_};
-    glDeleteTextures(3, textures);
-    const GLuint fbos[] = {shadowFbo_, msaaFbo_, frameFbo_};
-    glDeleteFramebuffers(3, fbos);
+    const GLuint textures[] = {white_, shadowMap_, restMap_, frameColor_};
+    glDeleteTextures(4, textures);
+    const GLuint fbos[] = {shadowFbo_, restFbo_, msaaFbo_, frameFbo_};
+    glDeleteFramebuffers(4, fbos);
     const GLuint rbs[] = {msaaColor_, msaaDepth_, frameDepth_};
     glDeleteRenderbuffers(3, rbs);
 }
@@ -85,31 +92,56 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, softDisc)));
     glBindVertexArray(0);
 
-    // The sun's shadow map: depth compared in hardware, filtered between texels.
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) rendererName_ = name;
+    software_ = isSoftwareRenderer(rendererName_);
     glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadowOk) {
+    glGenFramebuffers(1, &restFbo_);
+    if (!makeShadowMap(quality_.shadowMapSize)) {
         error = "the shadow map framebuffer is not supported";
         return false;
     }
 
     ui_ = std::make_unique<UiPainter>([this](const Texture* t) { return gpuTexture(t); }, white_);
     return ui_->init(error);
+}
+
+bool GlRenderer::makeShadowMap(int size) {
+    bool ok = true;
+    for (auto [fbo, map] : {std::pair{shadowFbo_, &shadowMap_}, std::pair{restFbo_, &restMap_}}) {
+        // Depth compared in hardware, filtered between texels.
+        glDeleteTextures(1, map);
+        glGenTextures(1, map);
+        glBindTexture(GL_TEXTURE_2D, *map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+    shadowValid_ = false;
+    return ok;
+}
+
+void GlRenderer::setQuality(const QualitySettings& quality) {
+    QualitySettings q = quality;
+    q.shadowMapSize = std::clamp(q.shadowMapSize, 256, 8192);
+    q.shadowTaps = std::clamp(q.shadowTaps, 1, 12);
+    q.msaa = std::max(q.msaa, 0);
+    if (q.shadowMapSize != shadowSize_ && !makeShadowMap(q.shadowMapSize)) {
+        // A size the GL refuses: keep drawing with the one it took before.
+        q.shadowMapSize = quality_.shadowMapSize;
+        makeShadowMap(q.shadowMapSize);
+    }
+    quality_ = q;
 }
 
 void GlRenderer::forgetAssets() {
@@ -122,6 +154,7 @@ void GlRenderer::forgetAssets() {
     for (auto& [tex, id] : textures_) glDeleteTextures(1, &id);
     textures_.clear();
     lastGame_ = nullptr;
+    shadowValid_ = false;
 }
 
 GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
@@ -237,17 +270,27 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, GlProgram& p
         if (useTextures) glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
+        stats_.triangles += static_cast<long long>(g.indexCount / 3) * b.count;
         stats_.meshesDrawn += static_cast<int>(b.count);
     }
     (void)program;
 }
 
+void GlRenderer::drawShadowCasters(const std::vector<DrawBatch>& batches) {
+    const int drawn = stats_.meshesDrawn, calls = stats_.drawCalls;
+    const long long triangles = stats_.triangles;
+    drawBatches(batches, shadowProgram_, false);
+    stats_.meshesDrawn = drawn;  // shadow casters are not counted as seen
+    stats_.shadowDrawCalls += stats_.drawCalls - calls;
+    stats_.shadowTriangles += stats_.triangles - triangles;
+}
+
 void GlRenderer::renderShadow() {
     const ShadowDrawList& s = builder_.shadow();
     if (!s.enabled) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Nothing that throws a shadow moved, nor the sun: the map drawn before still holds.
+    if (shadowValid_ && !s.changed) return;
+    stats_.shadowRedrawn = true;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -255,15 +298,39 @@ void GlRenderer::renderShadow() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     shadowProgram_.use();
     shadowProgram_.set("uLightViewProjection", s.lightViewProjection);
     boundInstances_ = shadowInstanceBuffer_;
     glBindBuffer(GL_ARRAY_BUFFER, boundInstances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(InstanceData)),
                  s.instances.data(), GL_STREAM_DRAW);
-    const int drawn = stats_.meshesDrawn;
-    drawBatches(s.batches, shadowProgram_, false);
-    stats_.meshesDrawn = drawn;  // shadow casters are not counted as seen
+
+    // What must be restored from the casters at rest: where the moving ones were and are, or, when
+    // those at rest changed, everything (after drawing them anew).
+    glm::ivec4 restore;
+    if (!shadowValid_ || s.restChanged) {
+        glBindFramebuffer(GL_FRAMEBUFFER, restFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawShadowCasters(s.batches);
+        restore = glm::ivec4(0, 0, shadowSize_, shadowSize_);
+    } else {
+        const glm::ivec4 a = lastMovingArea_, b = s.movingArea;
+        const bool hasA = a.z > a.x, hasB = b.z > b.x;
+        restore = hasA && hasB ? glm::ivec4(glm::min(glm::ivec2(a), glm::ivec2(b)), glm::max(glm::ivec2(a.z, a.w), glm::ivec2(b.z, b.w)))
+                  : hasA       ? a
+                               : b;
+    }
+    if (restore.z > restore.x && restore.w > restore.y) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, restFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(restore.x, restore.y, restore.z, restore.w, restore.x, restore.y, restore.z, restore.w,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    drawShadowCasters(s.movingBatches);
+    lastMovingArea_ = s.movingArea;
+    shadowValid_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -275,16 +342,22 @@ void GlRenderer::render(Game& game, glm::ivec2 size) {
         lastGame_ = &game;
     }
     stats_ = {};
+    auto phase = Clock::now();
     RenderScene& scene = RenderScene::of(game);
     builder_.build(scene, glm::vec2(size), shadowSize_);
     int samples = 0;
     for (std::size_t i = 0; i < builder_.cameraCount(); ++i)
         samples = std::max(samples, builder_.cameras()[i].camera->msaa);
-    ensureTargets(size, samples);
+    ensureTargets(size, std::min(samples, quality_.msaa));
     stats_.cameras = static_cast<int>(builder_.cameraCount());
+    stats_.msaa = targetSamples_;
+    stats_.buildMs = msSince(phase);
 
+    phase = Clock::now();
     renderShadow();
+    stats_.shadowMs = msSince(phase);
 
+    phase = Clock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);
     glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
@@ -297,12 +370,18 @@ void GlRenderer::render(Game& game, glm::ivec2 size) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    stats_.worldMs = msSince(phase);
+
+    phase = Clock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(0, 0, size.x, size.y);
     ui_->begin(glm::vec2(size), game.assets().dataDir());
     if (drawInterface) drawInterface(game, *ui_, glm::vec2(size));
-    ui_->flush();
+    const UiPainter::Drawn ui = ui_->flush();
+    stats_.drawCalls += ui.drawCalls;
+    stats_.triangles += ui.triangles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.interfaceMs = msSince(phase);
 }
 
 void GlRenderer::renderCamera(const CameraDrawList& list) {
@@ -339,6 +418,7 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
     lit_.set("uLightViewProjection", s.lightViewProjection);
     lit_.set("uShadowTexel", s.worldTexel);
     lit_.set("uShadowMapTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
+    lit_.set("uShadowTaps", quality_.shadowTaps);
     lit_.set("uShadowStrength", l.shadowStrength);
     lit_.set("uSunDirection", l.sunDirection);
     lit_.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
@@ -415,16 +495,32 @@ void GlRenderer::drawEffects(const CameraDrawList& list) {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
+        stats_.triangles += b.count / 3;
     }
 }
 
-void GlRenderer::present(Game& game, glm::ivec2 windowSize) {
+void GlRenderer::present(Game& game, glm::ivec2 windowSize, const std::vector<std::string>& overlay) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
     glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!overlay.empty()) {
+        // On the window only, like the cursor: screenshots show the game, not the measuring.
+        const float line = 18.0f, pad = 8.0f;
+        const glm::vec2 corner(10.0f);
+        float width = 0.0f;
+        for (const std::string& l : overlay) width = std::max(width, 8.2f * static_cast<float>(l.size()));
+        ui_->begin(glm::vec2(windowSize), game.assets().dataDir());
+        ui_->rect(corner, corner + glm::vec2(width + 2.0f * pad, line * static_cast<float>(overlay.size()) + 2.0f * pad),
+                  glm::vec4(0.0f, 0.0f, 0.0f, 0.6f));
+        for (std::size_t i = 0; i < overlay.size(); ++i) {
+            const glm::vec2 at = corner + glm::vec2(pad, pad + line * static_cast<float>(i));
+            ui_->text(overlay[i], at, at + glm::vec2(width, line), 14.0f, {0.0f, 0.5f}, glm::vec4(1.0f));
+        }
+        ui_->flush();
+    }
     const CursorState& cursor = game.cursor();
     // The cursor picture is a texture asset (the game sets it from one).
     const auto* tex = static_cast<const Texture*>(cursor.texture);

@@ -15,6 +15,7 @@
 
 #include "engine/gl/gl_program.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/quality.h"
 
 namespace ts {
 
@@ -23,11 +24,19 @@ class UiPainter;
 struct Mesh;
 struct Texture;
 
+// What one frame cost: its draws (the shadow pass, the cameras' meshes and effects, the
+// interface), the triangles they drew, and the CPU time of each phase of the renderer.
 struct RenderStats {
     int drawCalls = 0;
+    long long triangles = 0;
+    int shadowDrawCalls = 0;  // the part of the shadow pass: none when the kept map served
+    long long shadowTriangles = 0;
+    bool shadowRedrawn = false;
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int cameras = 0;
+    int msaa = 0;  // samples the frame was drawn with (0: none)
+    double buildMs = 0.0, shadowMs = 0.0, worldMs = 0.0, interfaceMs = 0.0;
 };
 
 class GlRenderer {
@@ -40,9 +49,10 @@ public:
 
     // Draws one frame of `game` at `size` pixels into the renderer's own frame.
     void render(Game& game, glm::ivec2 size);
-    // Copies the frame onto the window (the default framebuffer of `windowSize` pixels) and draws the
+    // Copies the frame onto the window (the default framebuffer of `windowSize` pixels), then the
+    // lines of `overlay` (the frame-time overlay; none when empty) in the top left corner, and the
     // game's software cursor, when it asks for one, at the pointer.
-    void present(Game& game, glm::ivec2 windowSize);
+    void present(Game& game, glm::ivec2 windowSize, const std::vector<std::string>& overlay = {});
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<std::uint8_t> readFrame(glm::ivec2& size) const;
     // Drops the GPU copies of meshes and textures: call it before a new game run replaces the old
@@ -53,8 +63,16 @@ public:
     // draws none.
     std::function<void(Game&, UiPainter&, glm::vec2 screen)> drawInterface;
 
+    // The setting frames are drawn at (see quality.h); a new shadow map size takes effect at once.
+    void setQuality(const QualitySettings& quality);
+    const QualitySettings& quality() const { return quality_; }
+    // The GL's own name for itself (GL_RENDERER), and whether it draws on the CPU.
+    const std::string& rendererName() const { return rendererName_; }
+    bool softwareRenderer() const { return software_; }
+
     const RenderStats& stats() const { return stats_; }
     const FrameBuilder& frame() const { return builder_; }
+    UiPainter& painter() { return *ui_; }
 
 private:
     GlRenderer();
@@ -67,7 +85,9 @@ private:
     GpuMesh& gpuMesh(const Mesh& mesh);
     GLuint gpuTexture(const Texture* texture);
     void ensureTargets(glm::ivec2 size, int samples);
+    bool makeShadowMap(int size);
     void renderShadow();
+    void drawShadowCasters(const std::vector<DrawBatch>& batches);
     void renderCamera(const CameraDrawList& list);
     void drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures);
     void bindInstances(std::uint32_t first);
@@ -86,8 +106,17 @@ private:
     GLuint boundInstances_ = 0;
     GLuint effectVao_ = 0, effectBuffer_ = 0;
     GLuint emptyVao_ = 0;
+    // The map the lit pass reads, and the map of the casters at rest that it is restored from
+    // wherever the moving casters were.
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    int shadowSize_ = 2048;
+    GLuint restFbo_ = 0, restMap_ = 0;
+    int shadowSize_ = 0;
+    // The maps hold the casters of the last shadow list drawn; false when they must be drawn anew.
+    bool shadowValid_ = false;
+    glm::ivec4 lastMovingArea_{0};
+    QualitySettings quality_;
+    std::string rendererName_;
+    bool software_ = false;
     // The frame: multisampled when the cameras ask for it, resolved into a texture.
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;

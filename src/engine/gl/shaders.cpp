@@ -51,6 +51,7 @@ uniform int uShadowOn;
 uniform mat4 uLightViewProjection;
 uniform float uShadowTexel;      // world size of a shadow map texel
 uniform vec2 uShadowMapTexel;    // 1 / map size
+uniform int uShadowTaps;         // 1 to 12
 uniform float uShadowStrength;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -65,22 +66,24 @@ uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 out vec4 oColor;
 
+// A disc of twelve taps ordered so that the first four, and the first eight, spread evenly around
+// the centre: the lower quality settings take a prefix of it.
 const vec2 kDisc[12] = vec2[](
-    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+    vec2(0.507, 0.064), vec2(-0.203, 0.621), vec2(-0.840, -0.074), vec2(0.185, -0.893),
+    vec2(0.519, 0.767), vec2(-0.696, 0.457), vec2(-0.326, -0.406), vec2(0.473, -0.480),
+    vec2(0.962, -0.195), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
 
 float sunShadow(vec3 n, float ndl) {
     // Pushing the lookup along the normal, more where the light grazes, keeps surfaces from
-    // shadowing themselves; twelve taps of a disc soften the edge.
+    // shadowing themselves; taps on a disc (each filtered between four texels) soften the edge.
     vec3 p = vWorld + n * uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
     vec4 s = uLightViewProjection * vec4(p, 1.0);
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float sum = 0.0;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < uShadowTaps; ++i)
         sum += texture(uShadowMap, vec3(c.xy + kDisc[i] * uShadowMapTexel * 1.8, c.z - 0.0005));
-    return sum / 12.0;
+    return sum / float(uShadowTaps);
 }
 
 void main() {

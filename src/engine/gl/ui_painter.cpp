@@ -125,8 +125,9 @@ void UiPainter::text(std::string_view utf8, glm::vec2 min, glm::vec2 max, float 
     }
 }
 
-void UiPainter::flush() {
-    if (vertices_.empty()) return;
+UiPainter::Drawn UiPainter::flush() {
+    Drawn drawn;
+    if (vertices_.empty()) return drawn;
     for (int slot = 0; slot < 2; ++slot)
         if (fonts_[slot]) atlasTexture(*fonts_[slot], slot);
     glDisable(GL_DEPTH_TEST);
@@ -145,11 +146,14 @@ void UiPainter::flush() {
         program_.set("uGlyphs", b.glyphs ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++drawn.drawCalls;
+        drawn.triangles += b.count / 3;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     vertices_.clear();
     batches_.clear();
+    return drawn;
 }
 
 }  // namespace ts

@@ -35,7 +35,11 @@ public:
     void text(std::string_view utf8, glm::vec2 min, glm::vec2 max, float pixelSize, glm::vec2 align,
               const glm::vec4& color, bool bold = false);
     // Draws what was given since begin() into the bound framebuffer.
-    void flush();
+    struct Drawn {
+        int drawCalls = 0;
+        long long triangles = 0;
+    };
+    Drawn flush();
 
     // The font in use (loaded on first text), or null when none could be found.
     Font* font(bool bold);

@@ -242,11 +242,49 @@ void FrameBuilder::buildEffects(RenderScene& scene, CameraDrawList& out, const C
     }
 }
 
+namespace {
+
+bool sameBatches(const std::vector<DrawBatch>& a, const std::vector<DrawBatch>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DrawBatch& x, const DrawBatch& y) {
+        return x.mesh == y.mesh && x.first == y.first && x.count == y.count;
+    });
+}
+
+// Whether the instances of `batches` stand where they stood.
+bool sameModels(const std::vector<DrawBatch>& batches, const std::vector<InstanceData>& a,
+                const std::vector<InstanceData>& b) {
+    for (const DrawBatch& batch : batches)
+        for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i)
+            if (i >= a.size() || i >= b.size() || a[i].model != b[i].model) return false;
+    return true;
+}
+
+}  // namespace
+
 void FrameBuilder::buildShadow(RenderScene& scene, int mapSize) {
+    // Last frame's list stays beside the new one, to tell what of the map must be drawn again.
+    std::swap(shadow_, previousShadow_);
+    fillShadow(scene, mapSize);
+    ShadowDrawList& s = shadow_;
+    const ShadowDrawList& p = previousShadow_;
+    if (!s.enabled || !p.enabled) {
+        s.restChanged = s.changed = s.enabled != p.enabled || s.enabled;
+        return;
+    }
+    s.restChanged = s.lightViewProjection != p.lightViewProjection || !sameBatches(s.batches, p.batches) ||
+                    !sameModels(s.batches, s.instances, p.instances);
+    s.changed = s.restChanged || !sameBatches(s.movingBatches, p.movingBatches) ||
+                !sameModels(s.movingBatches, s.instances, p.instances);
+}
+
+void FrameBuilder::fillShadow(RenderScene& scene, int mapSize) {
     ShadowDrawList& s = shadow_;
     s.enabled = false;
     s.instances.clear();
     s.batches.clear();
+    s.movingBatches.clear();
+    s.movingArea = glm::ivec4(0);
+    ++shadowFrame_;
     if (!lighting_.hasSun || !lighting_.sunShadows || lighting_.shadowStrength <= 0.0f) return;
 
     // The shadow map covers the casters near the camera: a shadow falls along the light, so a map
@@ -256,6 +294,7 @@ void FrameBuilder::buildShadow(RenderScene& scene, int mapSize) {
     bool any = false;
     items_.clear();
     scratch_.clear();
+    movingBounds_.clear();
     for (MeshRenderer* r : scene.meshRenderers()) {
         if (!r->castShadows || r->unlit()) continue;
         const Color color = r->finalColor();
@@ -269,39 +308,74 @@ void FrameBuilder::buildShadow(RenderScene& scene, int mapSize) {
         all.min = glm::min(all.min, world.min);
         all.max = glm::max(all.max, world.max);
         any = true;
-        items_.push_back({&mesh, nullptr, 0.0f, static_cast<std::uint32_t>(scratch_.size())});
+        // A caster that moved within the last frames is drawn over a copy of the map of those at
+        // rest, so that a bobbing lid or a breathing animal does not redraw the whole map.
+        CasterTrack& track = casters_[r];
+        if (track.frame == 0 || track.model != model) track.movedAt = shadowFrame_;
+        track.model = model;
+        track.frame = shadowFrame_;
+        const bool moving = shadowFrame_ - track.movedAt < kSettleFrames;
+        if (moving) movingBounds_.push_back(world);
+        items_.push_back({&mesh, nullptr, moving ? 1.0f : 0.0f, static_cast<std::uint32_t>(scratch_.size())});
         InstanceData d;
         d.model = model;
         scratch_.push_back(d);
     }
+    // Casters gone from the list are forgotten (their renderer may be gone, and its address reused).
+    std::erase_if(casters_, [&](const auto& entry) { return entry.second.frame != shadowFrame_; });
     if (!any) return;
 
     const glm::vec3 dir = lighting_.sunDirection;
     const glm::vec3 centre = all.center();
     const float radius = std::max(glm::length(all.extents()), 0.5f);
+    // The map keeps its place while the casters stay well inside it: a caster bobbing at the edge
+    // of the scene would otherwise move the whole map, and every shadow with it, every frame.
+    const bool keep = fit_.valid && fit_.direction == dir && fit_.mapSize == mapSize && fit_.reach == reach &&
+                      glm::length(centre - fit_.centre) + radius <= fit_.radius && fit_.radius <= 1.25f * radius;
+    if (!keep) fit_ = {true, dir, mapSize, reach, centre, radius * 1.05f};
     const glm::vec3 upHint = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAt(centre - dir * (radius + 1.0f), centre, upHint);
+    glm::mat4 view = glm::lookAt(fit_.centre - dir * (fit_.radius + 1.0f), fit_.centre, upHint);
     // Moving the map by whole texels only keeps shadow edges from crawling as things move.
-    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
-    const glm::vec4 c = view * glm::vec4(centre, 1.0f);
+    const float texel = 2.0f * fit_.radius / static_cast<float>(std::max(mapSize, 1));
+    const glm::vec4 c = view * glm::vec4(fit_.centre, 1.0f);
     const glm::vec2 snapped = glm::floor(glm::vec2(c) / texel) * texel;
     view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped.x - c.x, snapped.y - c.y, 0.0f)) * view;
     // Receivers may lie far behind the casters; the far plane leaves room for them.
-    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + 1.0f + reach);
+    const float r = fit_.radius;
+    const glm::mat4 proj = glm::ortho(-r, r, -r, r, 0.0f, 2.0f * r + 1.0f + reach);
     s.lightViewProjection = proj * view;
     s.worldTexel = texel;
     s.enabled = true;
 
+    // Those at rest first, then the moving ones; equal meshes together.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
         if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
         return a.source < b.source;
     });
     for (const Item& it : items_) {
-        if (s.batches.empty() || s.batches.back().mesh != it.mesh)
-            s.batches.push_back({it.mesh, nullptr, static_cast<std::uint32_t>(s.instances.size()), 0});
+        std::vector<DrawBatch>& batches = it.depth > 0.0f ? s.movingBatches : s.batches;
+        if (batches.empty() || batches.back().mesh != it.mesh)
+            batches.push_back({it.mesh, nullptr, static_cast<std::uint32_t>(s.instances.size()), 0});
         s.instances.push_back(scratch_[it.source]);
-        ++s.batches.back().count;
+        ++batches.back().count;
     }
+
+    // The texels the moving casters cover, with a margin for the rasteriser's rounding.
+    if (movingBounds_.empty()) return;
+    glm::vec2 lo(static_cast<float>(mapSize)), hi(0.0f);
+    for (const Bounds& b : movingBounds_)
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                              (corner & 4) ? b.max.z : b.min.z);
+            const glm::vec4 q = s.lightViewProjection * glm::vec4(p, 1.0f);
+            const glm::vec2 t = (glm::vec2(q) / q.w * 0.5f + 0.5f) * static_cast<float>(mapSize);
+            lo = glm::min(lo, t);
+            hi = glm::max(hi, t);
+        }
+    const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0), glm::ivec2(mapSize));
+    const glm::ivec2 b = glm::clamp(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(0), glm::ivec2(mapSize));
+    if (b.x > a.x && b.y > a.y) s.movingArea = glm::ivec4(a, b);
 }
 
 }  // namespace ts

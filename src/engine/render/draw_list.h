@@ -5,6 +5,7 @@
 // lights; and the shadow casters seen by the sun. Keeping this headless keeps it testable and lets
 // the benchmark time the submission of a frame without a display.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 
 namespace ts {
 
+class MeshRenderer;
 class RenderScene;
 struct Texture;
 
@@ -78,16 +80,29 @@ struct SceneLighting {
     static constexpr std::size_t kMaxExtraDirectional = 3;
 };
 
+// The sun's shadow casters. Those that moved within the last frames are kept apart from those at
+// rest, so that the map of the resting ones can be kept and only the moving ones drawn again.
 struct ShadowDrawList {
     bool enabled = false;
+    // False when the list equals the previous frame's (same light, same casters where they were):
+    // the shadow map drawn then still holds.
+    bool changed = true;
+    // True when the casters at rest or the light's projection differ from the previous frame's:
+    // the whole map must be drawn again, not only the moving casters.
+    bool restChanged = true;
     glm::mat4 lightViewProjection{1.0f};
     float worldTexel = 0.01f;  // world size of one shadow map texel
-    std::vector<InstanceData> instances;
-    std::vector<DrawBatch> batches;
+    std::vector<InstanceData> instances;  // the resting casters' instances, then the moving ones'
+    std::vector<DrawBatch> batches;       // casters at rest
+    std::vector<DrawBatch> movingBatches; // casters that moved within the last kSettleFrames frames
+    glm::ivec4 movingArea{0};             // the texels they cover: x0, y0, x1, y1 (exclusive); empty: none
 };
 
 class FrameBuilder {
 public:
+    // A shadow caster counts as moving for this many frames after it last moved.
+    static constexpr std::uint64_t kSettleFrames = 30;
+
     // Builds the frame of every enabled camera (in ascending depth) on a screen of `screen` pixels,
     // with a shadow map of `shadowMapSize` texels.
     void build(RenderScene& scene, glm::vec2 screen, int shadowMapSize = 2048);
@@ -102,20 +117,39 @@ private:
     void buildCamera(RenderScene& scene, CameraDrawList& out, const Camera& camera, float aspect);
     void buildEffects(RenderScene& scene, CameraDrawList& out, const Camera& camera);
     void buildShadow(RenderScene& scene, int mapSize);
+    void fillShadow(RenderScene& scene, int mapSize);
 
     struct Item {
         const Mesh* mesh;
         const Texture* texture;
-        float depth;
+        float depth;           // along the view; for shadow casters 1 when moving, 0 at rest
         std::uint32_t source;  // index into items' instance data
+    };
+    struct CasterTrack {
+        glm::mat4 model{1.0f};
+        std::uint64_t frame = 0;    // the last frame it was a caster
+        std::uint64_t movedAt = 0;  // the last frame its place changed
+    };
+    // Where the shadow map stands: it is moved only when the casters leave it or fill it poorly.
+    struct ShadowFit {
+        bool valid = false;
+        glm::vec3 direction{0.0f};
+        int mapSize = 0;
+        float reach = 0.0f;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
     };
     std::vector<CameraDrawList> cameras_;
     std::size_t cameraCount_ = 0;
     SceneLighting lighting_;
-    ShadowDrawList shadow_;
+    ShadowDrawList shadow_, previousShadow_;
     std::vector<Item> items_, transparentItems_;
     std::vector<InstanceData> scratch_;
     glm::vec3 shadowFocus_{0.0f};
+    std::unordered_map<const MeshRenderer*, CasterTrack> casters_;
+    std::vector<Bounds> movingBounds_;
+    std::uint64_t shadowFrame_ = 0;
+    ShadowFit fit_;
 };
 
 // The six planes of a view-projection's frustum (normal xyz pointing inwards, distance w).

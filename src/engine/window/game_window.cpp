@@ -1,6 +1,7 @@
 #include "engine/window/game_window.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <SDL2/SDL.h>
 
@@ -14,6 +15,13 @@
 #include "engine/window/input_listener.h"
 
 namespace ts {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& error) {
     std::unique_ptr<GameWindow> gw(new GameWindow());
@@ -38,6 +46,9 @@ void GameWindow::setInputListener(InputListener* listener) {
 
 void GameWindow::attach(Game& game, bool sound) {
     renderer_->forgetAssets();
+    lastStored_ = storedQuality(game.prefs());
+    qualityApplied_ = false;
+    applyQuality(game);
     ListenedInput(game.input(), listener_).setScreenSize(glm::vec2(window_->drawableSize()));
     if (!sound) return;
     AudioSystem* audio = game.system<AudioSystem>();
@@ -91,12 +102,48 @@ bool GameWindow::pump(Game& game, bool feedInput) {
     return open;
 }
 
+void GameWindow::applyQuality(Game& game) {
+    const std::optional<RenderQuality> stored = storedQuality(game.prefs());
+    if (stored != lastStored_) {
+        // The player chose in the options screen: that choice now rules, not the command line's.
+        commandLineQuality_.reset();
+        lastStored_ = stored;
+    }
+    const QualityChoice choice = resolveQuality(commandLineQuality_, stored, renderer_->softwareRenderer());
+    if (qualityApplied_ && choice.quality == quality_.quality && choice.automatic == quality_.automatic) return;
+    quality_ = choice;
+    renderer_->setQuality(qualitySettings(choice.quality));
+    const QualitySettings& q = renderer_->quality();
+    game.log().info("drawing at quality " + std::string(qualityName(choice.quality)) +
+                    (choice.automatic ? " (chosen for " : " (the player's choice, on ") + renderer_->rendererName() +
+                    (renderer_->softwareRenderer() ? ", a software renderer" : "") + "): msaa " + std::to_string(q.msaa) +
+                    ", shadow map " + std::to_string(q.shadowMapSize) + ", " + std::to_string(q.shadowTaps) +
+                    " shadow taps");
+    qualityApplied_ = true;
+}
+
+std::vector<std::string> GameWindow::overlayText() const {
+    RenderSetup setup;
+    setup.quality = std::string(qualityName(quality_.quality)) + (quality_.automatic ? " (automatic)" : "");
+    setup.renderer = renderer_->rendererName();
+    setup.shadowMapSize = renderer_->quality().shadowMapSize;
+    return overlayLines(meter_, lastTimes_, renderer_->stats(), setup, residentBytes());
+}
+
 void GameWindow::draw(Game& game) {
+    if (game.input().keyDown(Key::F3)) overlay_ = !overlay_;
+    applyQuality(game);
     const glm::ivec2 size = window_->drawableSize();
     renderer_->render(game, size);
+    const auto presentStart = Clock::now();
     window_->applyCursor(game.cursor());
-    renderer_->present(game, size);
+    renderer_->present(game, size, overlay_ ? overlayText() : std::vector<std::string>{});
     window_->swap();
+    lastTimes_.presentMs = msBetween(presentStart, Clock::now());
+}
+
+bool GameWindow::openFrameLog(const std::filesystem::path& file, std::string& error) {
+    return frameLog_.open(file, error);
 }
 
 bool GameWindow::screenshot(const std::filesystem::path& file, std::string& error) const {
@@ -112,6 +159,7 @@ bool GameWindow::screenshot(const std::filesystem::path& file, std::string& erro
 void GameWindow::run(Game& game, long maxFrames) {
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    auto frameStart = Clock::now();
     for (long frame = 0; (maxFrames < 0 || frame < maxFrames) && !game.quitRequested();) {
         if (!pump(game)) break;
         setPaused(game, window_->minimized());
@@ -119,8 +167,12 @@ void GameWindow::run(Game& game, long maxFrames) {
             // Nothing advances while minimised; wake up now and then for the restore.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
+            frameStart = Clock::now();
             continue;
         }
+        const auto updateStart = Clock::now();
+        FrameTimes times;
+        times.eventsMs = msBetween(frameStart, updateStart);
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a debugger, a slow load) does not turn into one huge step of game time.
         const float measured = static_cast<float>(std::min(static_cast<double>(now - last) * tick, 0.1));
@@ -128,17 +180,27 @@ void GameWindow::run(Game& game, long maxFrames) {
         last = now;
         game.frame(dt);
         if (listener_) listener_->frameDone(dt);
+        times.updateMs = msBetween(updateStart, Clock::now());
         draw(game);
+        times.presentMs = lastTimes_.presentMs;
         ++frame;
         // Fixed frames keep to their length in real time; otherwise the cap stands in for vsync.
         double frameLength = 0.0;
         if (fixedFrameTime > 0.0f) frameLength = fixedFrameTime;
         else if (!window_->vsync() && frameCap > 0) frameLength = 1.0 / frameCap;
+        const auto waitStart = Clock::now();
         if (frameLength > 0.0) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
             const double wait = frameLength - spent;
             if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
+        const auto frameEnd = Clock::now();
+        times.waitMs = msBetween(waitStart, frameEnd);
+        times.frameMs = msBetween(frameStart, frameEnd);
+        frameStart = frameEnd;
+        lastTimes_ = times;
+        meter_.add(times.frameMs);
+        if (frameLog_.isOpen()) frameLog_.write(frame, times, renderer_->stats(), residentBytes());
     }
     setPaused(game, false);
 }

@@ -4,10 +4,13 @@
 // window all go through here.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "engine/render/quality.h"
+#include "engine/window/frame_stats.h"
 #include "engine/window/window.h"
 
 namespace ts {
@@ -35,7 +38,8 @@ public:
     // Handles the window's events. With `feedInput` they reach the game's input; without (a script
     // plays) only closing, resizing and minimising count. False once the player closed the window.
     bool pump(Game& game, bool feedInput = true);
-    // Draws the game's frame and shows it.
+    // Draws the game's frame at the quality in force and shows it, with the frame-time overlay when
+    // it is on; F3 pressed in the game's frame turns the overlay on or off.
     void draw(Game& game);
     // Saves the last drawn frame as a PNG.
     bool screenshot(const std::filesystem::path& file, std::string& error) const;
@@ -43,6 +47,19 @@ public:
     // The real-time loop: frames until the game quits, the window closes or `maxFrames` (< 0: no
     // limit) have run. Time and sound pause while the window is minimised.
     void run(Game& game, long maxFrames = -1);
+
+    // The run's `--quality`: it holds until the player chooses in the options screen. None: the
+    // stored choice, else the renderer's own (see quality.h).
+    void setQuality(std::optional<RenderQuality> quality) { commandLineQuality_ = quality; }
+    // The setting the last frame was drawn at.
+    const QualityChoice& quality() const { return quality_; }
+    // Writes a line per frame of run() into `file` (see FrameLog). False with `error` when it
+    // cannot be written.
+    bool openFrameLog(const std::filesystem::path& file, std::string& error);
+    bool overlayShown() const { return overlay_; }
+    void showOverlay(bool on) { overlay_ = on; }
+    // The overlay's lines for the last frame drawn.
+    std::vector<std::string> overlayText() const;
 
     // Frames per second when vsync is off or not offered.
     int frameCap = 120;
@@ -61,6 +78,7 @@ public:
 private:
     GameWindow() = default;
     void setPaused(Game& game, bool paused);
+    void applyQuality(Game& game);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -68,6 +86,15 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     InputListener* listener_ = nullptr;
     bool paused_ = false;
+
+    std::optional<RenderQuality> commandLineQuality_;
+    std::optional<RenderQuality> lastStored_;  // the store's choice as last seen
+    QualityChoice quality_;
+    bool qualityApplied_ = false;
+    bool overlay_ = false;
+    FrameMeter meter_;
+    FrameTimes lastTimes_;
+    FrameLog frameLog_;
 };
 
 }  // namespace ts
