@@ -59,8 +59,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!lit_.build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
-        !shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+    if (!(litFallback_ = buildLit(quality_.shadowTaps, true, error))) return false;
+    if (!shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !depthProgram_.build("depth", shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !gradient_.build("gradient", shaders::kGradientVertex, shaders::kGradientFragment, error) ||
         !effect_.build("effects", shaders::kEffectVertex, shaders::kEffectFragment, error))
         return false;
@@ -103,6 +104,27 @@ bool GlRenderer::init(std::string& error) {
 
     ui_ = std::make_unique<UiPainter>([this](const Texture* t) { return gpuTexture(t); }, white_);
     return ui_->init(error);
+}
+
+GlProgram& GlRenderer::litProgram(int taps, bool extraLights) {
+    const auto it = lit_.find(taps * 2 + (extraLights ? 1 : 0));
+    if (it != lit_.end()) return *it->second;
+    std::string error;
+    GlProgram* built = buildLit(taps, extraLights, error);
+    return built ? *built : *litFallback_;
+}
+
+GlProgram* GlRenderer::buildLit(int taps, bool extraLights, std::string& error) {
+    auto program = std::make_unique<GlProgram>();
+    // The variant's constants go right after the version line.
+    std::string fragment = shaders::kLitFragment;
+    const std::size_t line = fragment.find('\n') + 1;
+    fragment.insert(line, "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define EXTRA_LIGHTS " +
+                              (extraLights ? "1" : "0") + "\n");
+    if (!program->build("lit", shaders::kLitVertex, fragment.c_str(), error)) return nullptr;
+    GlProgram* p = program.get();
+    lit_.emplace(taps * 2 + (extraLights ? 1 : 0), std::move(program));
+    return p;
 }
 
 bool GlRenderer::makeShadowMap(int size) {
@@ -384,6 +406,53 @@ void GlRenderer::render(Game& game, glm::ivec2 size) {
     stats_.interfaceMs = msSince(phase);
 }
 
+void GlRenderer::setLighting(GlProgram& lit, const CameraDrawList& list) {
+    const SceneLighting& l = builder_.lighting();
+    const ShadowDrawList& s = builder_.shadow();
+    lit.use();
+    lit.set("uViewProjection", list.viewProjection);
+    lit.set("uEye", list.eye);
+    lit.set("uTexture", 0);
+    lit.set("uShadowMap", 1);
+    lit.set("uShadowOn", s.enabled ? 1 : 0);
+    lit.set("uLightViewProjection", s.lightViewProjection);
+    lit.set("uShadowTexel", s.worldTexel);
+    lit.set("uShadowMapTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
+    lit.set("uShadowStrength", l.shadowStrength);
+    lit.set("uSunDirection", l.sunDirection);
+    lit.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
+    lit.set("uAmbientSky", l.ambientSky);
+    lit.set("uAmbientGround", l.ambientGround);
+    const int dirs = static_cast<int>(l.extraDirectional.size());
+    lit.set("uDirCount", dirs);
+    for (int i = 0; i < dirs; ++i) {
+        const std::string idx = "[" + std::to_string(i) + "]";
+        glUniform3fv(lit.location(("uDirDirection" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].first.x);
+        glUniform3fv(lit.location(("uDirColor" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].second.x);
+    }
+    // The point lights nearest the camera.
+    std::vector<PointLightData> points = l.points;
+    if (points.size() > SceneLighting::kMaxPoints) {
+        std::partial_sort(points.begin(), points.begin() + SceneLighting::kMaxPoints, points.end(),
+                          [&](const PointLightData& a, const PointLightData& b) {
+                              return glm::length(a.position - list.eye) - a.range <
+                                     glm::length(b.position - list.eye) - b.range;
+                          });
+        points.resize(SceneLighting::kMaxPoints);
+    }
+    glm::vec4 pointPos[SceneLighting::kMaxPoints];
+    glm::vec3 pointColor[SceneLighting::kMaxPoints];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        pointPos[i] = glm::vec4(points[i].position, points[i].range);
+        pointColor[i] = points[i].color;
+    }
+    lit.set("uPointCount", static_cast<int>(points.size()));
+    if (!points.empty()) {
+        glUniform4fv(lit.location("uPointPosition[0]"), static_cast<GLsizei>(points.size()), &pointPos[0].x);
+        glUniform3fv(lit.location("uPointColor[0]"), static_cast<GLsizei>(points.size()), &pointColor[0].x);
+    }
+}
+
 void GlRenderer::renderCamera(const CameraDrawList& list) {
     const Camera& cam = *list.camera;
     stats_.meshesCulled += list.culled;
@@ -408,50 +477,8 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
     }
 
     const SceneLighting& l = builder_.lighting();
-    const ShadowDrawList& s = builder_.shadow();
-    lit_.use();
-    lit_.set("uViewProjection", list.viewProjection);
-    lit_.set("uEye", list.eye);
-    lit_.set("uTexture", 0);
-    lit_.set("uShadowMap", 1);
-    lit_.set("uShadowOn", s.enabled ? 1 : 0);
-    lit_.set("uLightViewProjection", s.lightViewProjection);
-    lit_.set("uShadowTexel", s.worldTexel);
-    lit_.set("uShadowMapTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
-    lit_.set("uShadowTaps", quality_.shadowTaps);
-    lit_.set("uShadowStrength", l.shadowStrength);
-    lit_.set("uSunDirection", l.sunDirection);
-    lit_.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
-    lit_.set("uAmbientSky", l.ambientSky);
-    lit_.set("uAmbientGround", l.ambientGround);
-    const int dirs = static_cast<int>(l.extraDirectional.size());
-    lit_.set("uDirCount", dirs);
-    for (int i = 0; i < dirs; ++i) {
-        const std::string idx = "[" + std::to_string(i) + "]";
-        glUniform3fv(lit_.location(("uDirDirection" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].first.x);
-        glUniform3fv(lit_.location(("uDirColor" + idx).c_str()), 1, &l.extraDirectional[static_cast<std::size_t>(i)].second.x);
-    }
-    // The point lights nearest the camera.
-    std::vector<PointLightData> points = l.points;
-    if (points.size() > SceneLighting::kMaxPoints) {
-        std::partial_sort(points.begin(), points.begin() + SceneLighting::kMaxPoints, points.end(),
-                          [&](const PointLightData& a, const PointLightData& b) {
-                              return glm::length(a.position - list.eye) - a.range <
-                                     glm::length(b.position - list.eye) - b.range;
-                          });
-        points.resize(SceneLighting::kMaxPoints);
-    }
-    glm::vec4 pointPos[SceneLighting::kMaxPoints];
-    glm::vec3 pointColor[SceneLighting::kMaxPoints];
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        pointPos[i] = glm::vec4(points[i].position, points[i].range);
-        pointColor[i] = points[i].color;
-    }
-    lit_.set("uPointCount", static_cast<int>(points.size()));
-    if (!points.empty()) {
-        glUniform4fv(lit_.location("uPointPosition[0]"), static_cast<GLsizei>(points.size()), &pointPos[0].x);
-        glUniform3fv(lit_.location("uPointColor[0]"), static_cast<GLsizei>(points.size()), &pointColor[0].x);
-    }
+    GlProgram& lit = litProgram(quality_.shadowTaps, !l.extraDirectional.empty() || !l.points.empty());
+    setLighting(lit, list);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
@@ -467,12 +494,23 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    drawBatches(list.opaque, lit_, true);
+    // Depth first, then the light where it is seen: a software renderer shades every pixel it
+    // draws, and a surface hidden by one drawn later would have been shaded for nothing.
+    depthProgram_.use();
+    depthProgram_.set("uViewProjection", list.viewProjection);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    const int seen = stats_.meshesDrawn;
+    drawBatches(list.opaque, depthProgram_, false);
+    stats_.meshesDrawn = seen;  // counted once, when lit
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    lit.use();
+    drawBatches(list.opaque, lit, true);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(list.transparent, lit_, true);
+    drawBatches(list.transparent, lit, true);
     drawEffects(list);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

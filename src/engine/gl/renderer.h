@@ -89,11 +89,18 @@ private:
     void renderShadow();
     void drawShadowCasters(const std::vector<DrawBatch>& batches);
     void renderCamera(const CameraDrawList& list);
+    void setLighting(GlProgram& lit, const CameraDrawList& list);
     void drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures);
     void bindInstances(std::uint32_t first);
     void drawEffects(const CameraDrawList& list);
 
-    GlProgram lit_, shadowProgram_, gradient_, effect_;
+    // The lit program for a shadow filter and whether the scene has lights besides the sun (built
+    // when first asked for; the one built at start stands in should another fail to build).
+    GlProgram& litProgram(int shadowTaps, bool extraLights);
+    GlProgram* buildLit(int shadowTaps, bool extraLights, std::string& error);
+    std::unordered_map<int, std::unique_ptr<GlProgram>> lit_;
+    GlProgram* litFallback_ = nullptr;
+    GlProgram shadowProgram_, depthProgram_, gradient_, effect_;
     std::unique_ptr<UiPainter> ui_;
     FrameBuilder builder_;
     RenderStats stats_;

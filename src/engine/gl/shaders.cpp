@@ -15,6 +15,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProjection;
+invariant gl_Position;  // the depth pre-pass computes the same depths (kDepthVertex)
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -38,6 +39,10 @@ void main() {
 }
 )";
 
+// The renderer compiles a variant of this per shadow filter and per kind of scene: it defines
+// SHADOW_TAPS (1 to 12) and EXTRA_LIGHTS (0: only the sun and the sky; 1: also the extra directional
+// and point lights). Constant counts let the compiler drop or unroll the loops, which a software
+// renderer would otherwise run, masked, for every pixel even when there is no light to add.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -51,7 +56,6 @@ uniform int uShadowOn;
 uniform mat4 uLightViewProjection;
 uniform float uShadowTexel;      // world size of a shadow map texel
 uniform vec2 uShadowMapTexel;    // 1 / map size
-uniform int uShadowTaps;         // 1 to 12
 uniform float uShadowStrength;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -81,9 +85,9 @@ float sunShadow(vec3 n, float ndl) {
     vec3 c = s.xyz / s.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float sum = 0.0;
-    for (int i = 0; i < uShadowTaps; ++i)
+    for (int i = 0; i < SHADOW_TAPS; ++i)
         sum += texture(uShadowMap, vec3(c.xy + kDisc[i] * uShadowMapTexel * 1.8, c.z - 0.0005));
-    return sum / float(uShadowTaps);
+    return sum / float(SHADOW_TAPS);
 }
 
 void main() {
@@ -110,6 +114,7 @@ void main() {
     vec3 h = normalize(l + v);
     specular += uSunColor * pow(max(dot(n, h), 0.0), 40.0) * vParams.x * sun;
 
+#if EXTRA_LIGHTS
     for (int i = 0; i < uDirCount; ++i)
         light += uDirColor[i] * max(dot(n, -uDirDirection[i]), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
@@ -120,6 +125,7 @@ void main() {
         fall *= fall;
         light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall;
     }
+#endif
 
     vec3 color = albedo * light + specular + pow(vEmission, vec3(2.2));
     // A gentle shoulder keeps bright sunlit colours from clipping flat.
@@ -137,6 +143,23 @@ layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProjection;
 void main() {
     gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+// The depth pre-pass of the cameras: exactly the lit vertex shader's position, so that the lit
+// pass that follows shades each pixel once, for the surface that is seen.
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 

@@ -7,6 +7,7 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kDepthVertex;
 extern const char* const kGradientVertex;
 extern const char* const kGradientFragment;
 extern const char* const kEffectVertex;
