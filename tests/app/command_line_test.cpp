@@ -42,6 +42,43 @@ TEST(CommandLine, RejectsBadArguments) {
     }
 }
 
+TEST(CommandLine, QualityAndFrameLogAreForTheWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<RenderQuality> quality;  // when it parses
+        bool parses;
+    };
+    const Case cases[] = {
+        {{"--quality", "low"}, RenderQuality::Low, true},
+        {{"--quality", "Medium"}, RenderQuality::Medium, true},
+        {{"--quality", "HIGH", "--frame-log", "f.tsv"}, RenderQuality::High, true},
+        {{"--quality", "low", "--screenshot", "x.png"}, RenderQuality::Low, true},
+        {{"--quality", "ultra"}, std::nullopt, false},
+        {{"--quality"}, std::nullopt, false},
+        {{"--quality", "--headless"}, std::nullopt, false},
+        {{"--frame-log"}, std::nullopt, false},
+        // Without a window there is nothing to set or to time.
+        {{"--headless", "--quality", "low"}, std::nullopt, false},
+        {{"--headless", "--frame-log", "f.tsv"}, std::nullopt, false},
+        // A screenshot or a script does not run the game's own loop, which the log times.
+        {{"--frame-log", "f.tsv", "--screenshot", "x.png"}, std::nullopt, false},
+        {{"--frame-log", "f.tsv", "--script", "s.txt"}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::string error, joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        auto cl = parseCommandLine(c.args, error);
+        ASSERT_EQ(cl.has_value(), c.parses) << joined << error;
+        if (cl) EXPECT_EQ(cl->quality, c.quality) << joined;
+        else EXPECT_FALSE(error.empty()) << joined;
+    }
+    std::string error;
+    auto cl = parseCommandLine({"--frame-log", "frames.tsv"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->frameLog, "frames.tsv");
+    EXPECT_FALSE(cl->quality);
+}
+
 int run(const std::string& args, std::string& out) {
     FILE* p = popen((std::string(TRISIZE_BINARY) + " " + args + " 2>&1").c_str(), "r");
     if (!p) return -1;

@@ -285,6 +285,8 @@ void GlRenderer::bindInstances(std::uint32_t first) {
 }
 
 void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures) {
+    if (batches.empty()) return;
+    program.use();
     for (const DrawBatch& b : batches) {
         GpuMesh& g = gpuMesh(*b.mesh);
         glBindVertexArray(g.vao);
@@ -295,7 +297,6 @@ void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, GlProgram& p
         stats_.triangles += static_cast<long long>(g.indexCount / 3) * b.count;
         stats_.meshesDrawn += static_cast<int>(b.count);
     }
-    (void)program;
 }
 
 void GlRenderer::drawShadowCasters(const std::vector<DrawBatch>& batches) {
@@ -328,20 +329,15 @@ void GlRenderer::renderShadow() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(InstanceData)),
                  s.instances.data(), GL_STREAM_DRAW);
 
-    // What must be restored from the casters at rest: where the moving ones were and are, or, when
-    // those at rest changed, everything (after drawing them anew).
-    glm::ivec4 restore;
+    // The map is the casters at rest with the moving ones drawn over them, and only inside the area
+    // those covered. So restoring that area from the map of the resting casters undoes the last
+    // frame's moving casters; when those at rest changed, they are drawn anew and restored whole.
+    glm::ivec4 restore = lastMovingArea_;
     if (!shadowValid_ || s.restChanged) {
         glBindFramebuffer(GL_FRAMEBUFFER, restFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
         drawShadowCasters(s.batches);
         restore = glm::ivec4(0, 0, shadowSize_, shadowSize_);
-    } else {
-        const glm::ivec4 a = lastMovingArea_, b = s.movingArea;
-        const bool hasA = a.z > a.x, hasB = b.z > b.x;
-        restore = hasA && hasB ? glm::ivec4(glm::min(glm::ivec2(a), glm::ivec2(b)), glm::max(glm::ivec2(a.z, a.w), glm::ivec2(b.z, b.w)))
-                  : hasA       ? a
-                               : b;
     }
     if (restore.z > restore.x && restore.w > restore.y) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, restFbo_);
@@ -461,17 +457,7 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClear::Gradient:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        gradient_.use();
-        gradient_.set("uTop", cam.background);
-        gradient_.set("uBottom", cam.backgroundBottom);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        break;
+    case CameraClear::Gradient: glClear(GL_DEPTH_BUFFER_BIT); break;  // painted after the opaque meshes
     case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::Nothing: break;
     }
@@ -506,6 +492,19 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
     glDepthMask(GL_FALSE);
     lit.use();
     drawBatches(list.opaque, lit, true);
+    if (cam.clear == CameraClear::Gradient) {
+        // The background at the far plane, only where no mesh stands: pixels a mesh covers are not
+        // shaded twice.
+        glDisable(GL_CULL_FACE);
+        gradient_.use();
+        gradient_.set("uTop", cam.background);
+        gradient_.set("uBottom", cam.backgroundBottom);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        stats_.triangles += 1;
+        glEnable(GL_CULL_FACE);
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -542,7 +541,7 @@ void GlRenderer::present(Game& game, glm::ivec2 windowSize, const std::vector<st
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
     glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      targetSize_ == windowSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!overlay.empty()) {
         // On the window only, like the cursor: screenshots show the game, not the measuring.

@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/window/frame_stats.h"
 #include "engine/window/game_window.h"
 
 namespace ts {
@@ -60,9 +61,9 @@ protected:
         game.reset();
         window.reset();
     }
-    Picture draw(glm::ivec2 size) {
+    Picture draw(glm::ivec2 size, bool advance = true) {
         game->input().setScreenSize(glm::vec2(size));
-        game->frame();
+        if (advance) game->frame();
         window->renderer().render(*game, size);
         Picture p;
         p.px = window->renderer().readFrame(p.size);
@@ -277,6 +278,117 @@ TEST_F(Rendering, ChineseAndJapaneseTextsShowTheirCharacters) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < sun.size(); ++i) differ += sun[i] != eye[i];
     EXPECT_GT(differ, 300u) << "two different characters drew the same picture: boxes, not characters";
+}
+
+// The shadow map is kept while nothing moves and drawn again, whole or where a caster moved, when
+// something does: the shadow follows the cube, and every picture equals one drawn with a new map.
+TEST_F(Rendering, TheKeptShadowMapFollowsAMovedCaster) {
+    const glm::ivec2 size{640, 360};
+    GlRenderer& r = window->renderer();
+    // A point of the ground in the cube's shadow (the sun shines from the front left, so the shadow
+    // reaches out to the right of the cube, in the camera's view), for the cube at x.
+    auto shadowSpot = [](float x) { return glm::vec3(x + 1.2f, 0.0f, 0.1f); };
+    auto shade = [&](const Picture& pic, glm::vec3 spot) { return luminance(pic.at(screenOf(spot, size))); };
+    // The same frame drawn again with the shadow map made anew (a new map size, then the old one).
+    auto fresh = [&] {
+        const QualitySettings kept = r.quality();
+        QualitySettings other = kept;
+        other.shadowMapSize = kept.shadowMapSize == 1024 ? 2048 : 1024;
+        r.setQuality(other);
+        r.setQuality(kept);
+        const Picture p = draw(size, false);
+        EXPECT_TRUE(r.stats().shadowRedrawn);
+        return p;
+    };
+    for (std::uint64_t i = 0; i <= FrameBuilder::kSettleFrames + 1; ++i) draw(size);
+    const Picture still = draw(size);
+    EXPECT_FALSE(r.stats().shadowRedrawn) << "nothing moved, yet the map was drawn again";
+    EXPECT_EQ(r.stats().shadowDrawCalls, 0);
+    // Open ground on the sunny side, far from the cube's shadow wherever it goes, reads bright.
+    const glm::vec3 openSpot{-2.5f, 0.0f, -2.0f};
+    const float open = shade(still, openSpot);
+    EXPECT_GT(open, 0.75f);
+    EXPECT_LT(shade(still, shadowSpot(0.0f)), 0.8f * open);
+    EXPECT_EQ(still.px, fresh().px);
+
+    GameObject* cube = game->world().find("Cube");
+    for (float x : {-0.8f, -1.0f}) {  // starts to move (the resting map drawn anew), moves on (only the cube)
+        SCOPED_TRACE("cube at x " + std::to_string(x));
+        cube->transform().setPosition({x, 0.75f, 0.0f});
+        const Picture moved = draw(size);
+        EXPECT_TRUE(r.stats().shadowRedrawn);
+        EXPECT_GT(r.stats().shadowDrawCalls, 0);
+        EXPECT_NEAR(shade(moved, openSpot), open, 0.02f);
+        EXPECT_LT(shade(moved, shadowSpot(x)), 0.8f * open) << "no shadow where the cube now throws it";
+        EXPECT_GT(shade(moved, shadowSpot(0.0f)), 0.9f * open)
+            << "the shadow stayed where the cube was";
+        EXPECT_EQ(moved.px, fresh().px);
+    }
+    // At rest again: the map of the casters at rest is drawn once more, then kept.
+    for (std::uint64_t i = 0; i <= FrameBuilder::kSettleFrames + 1; ++i) draw(size);
+    const Picture rested = draw(size);
+    EXPECT_FALSE(r.stats().shadowRedrawn);
+    EXPECT_NEAR(shade(rested, openSpot), open, 0.02f);
+    EXPECT_LT(shade(rested, shadowSpot(-1.0f)), 0.8f * open);
+    EXPECT_GT(shade(rested, shadowSpot(0.0f)), 0.9f * open);
+    EXPECT_EQ(rested.px, fresh().px);
+}
+
+// The overlay's counts are what the GL drew: its triangles are those the GL made (counted by the GL
+// itself), the shadow pass's those of the casters, and F3 turns it on and off.
+TEST_F(Rendering, TheOverlayCountsWhatWasDrawn) {
+    const glm::ivec2 size{640, 360};
+    GlRenderer& r = window->renderer();
+    auto drawCounted = [&](GLuint& primitives) {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        game->input().setScreenSize(glm::vec2(size));
+        game->frame();
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        r.render(*game, size);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &query);
+    };
+    GLuint first = 0, second = 0;
+    drawCounted(first);
+    const RenderStats a = r.stats();
+    EXPECT_EQ(a.triangles, static_cast<long long>(first));
+    EXPECT_TRUE(a.shadowRedrawn);
+    long long casterTriangles = 0;
+    const ShadowDrawList& s = r.frame().shadow();
+    for (const auto* batches : {&s.batches, &s.movingBatches})
+        for (const DrawBatch& b : *batches) casterTriangles += static_cast<long long>(b.mesh->indices.size() / 3) * b.count;
+    EXPECT_EQ(a.shadowTriangles, casterTriangles);
+    EXPECT_GT(a.shadowDrawCalls, 0);
+
+    drawCounted(second);  // nothing moved: the same frame without the shadow pass
+    const RenderStats b = r.stats();
+    EXPECT_EQ(b.triangles, static_cast<long long>(second));
+    EXPECT_FALSE(b.shadowRedrawn);
+    EXPECT_EQ(b.shadowDrawCalls, 0);
+    EXPECT_EQ(b.drawCalls, a.drawCalls - a.shadowDrawCalls);
+    EXPECT_EQ(b.triangles, a.triangles - a.shadowTriangles);
+
+    // F3 in a frame turns the overlay on; its lines show the frame's counts; F3 again turns it off.
+    EXPECT_FALSE(window->overlayShown());
+    auto pressF3 = [&] {
+        game->input().feedKey(Key::F3, true);
+        game->frame();
+        game->input().feedKey(Key::F3, false);
+        window->draw(*game);
+    };
+    pressF3();
+    ASSERT_TRUE(window->overlayShown());
+    std::string text;
+    for (const std::string& line : window->overlayText()) text += line + "\n";
+    const RenderStats& c = r.stats();
+    EXPECT_NE(text.find("draw calls " + std::to_string(c.drawCalls) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("triangles " + std::to_string(c.triangles) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find(" fps "), std::string::npos) << text;
+    EXPECT_NE(text.find(r.rendererName()), std::string::npos) << text;
+    pressF3();
+    EXPECT_FALSE(window->overlayShown());
 }
 
 }  // namespace
