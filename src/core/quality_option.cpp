@@ -7,8 +7,8 @@
 namespace ts {
 
 void QualityOption::describe(TypeBuilder<QualityOption>& t) {
-    t.field("label", &QualityOption::label)
-        .state("quality", &QualityOption::quality)
+    t.field("label", &QualityOption::label, "the object whose Text shows the choice (the button's label)")
+        .state("quality", &QualityOption::quality, "the stored choice: 0 automatic, 1 low, 2 medium, 3 high")
         .op("NextQuality", &QualityOption::NextQuality)
         .op("SetQuality", &QualityOption::SetQuality);
 }
@@ -32,8 +32,12 @@ void QualityOption::show() {
     GameObject* o = label.get();
     Text* text = o ? o->getComponent<Text>() : nullptr;
     if (!text) return;
+    // The English wording stands until the table of translations gives the chosen language's.
     static const char* const kNames[] = {"Automatic", "Low", "Medium", "High"};
+    static const char* const kKeys[] = {"options.quality.auto", "options.quality.low", "options.quality.medium",
+                                        "options.quality.high"};
     text->setText(kNames[quality]);
+    text->setKey(kKeys[quality]);
 }
 
 }  // namespace ts
