@@ -23,7 +23,8 @@ struct FrameTimes {
     double waitMs = 0.0;     // sleeping to the frame cap
 };
 
-// Frames per second and the mean frame time over the last 60 frames.
+// Frames per second and the mean frame time over the last 60 frames (from one drawn frame to the
+// next).
 class FrameMeter {
 public:
     void add(double frameMs);

@@ -48,6 +48,8 @@ void GameWindow::attach(Game& game, bool sound) {
     renderer_->forgetAssets();
     lastStored_ = storedQuality(game.prefs());
     qualityApplied_ = false;
+    drawn_ = false;
+    meter_ = {};
     applyQuality(game);
     ListenedInput(game.input(), listener_).setScreenSize(glm::vec2(window_->drawableSize()));
     if (!sound) return;
@@ -131,6 +133,11 @@ std::vector<std::string> GameWindow::overlayText() const {
 }
 
 void GameWindow::draw(Game& game) {
+    // The meter counts from one drawn frame to the next, whoever runs the frames (run(), a script).
+    const auto now = Clock::now();
+    if (drawn_) meter_.add(msBetween(lastDraw_, now));
+    lastDraw_ = now;
+    drawn_ = true;
     if (game.input().keyDown(Key::F3)) overlay_ = !overlay_;
     applyQuality(game);
     const glm::ivec2 size = window_->drawableSize();
@@ -199,7 +206,6 @@ void GameWindow::run(Game& game, long maxFrames) {
         times.frameMs = msBetween(frameStart, frameEnd);
         frameStart = frameEnd;
         lastTimes_ = times;
-        meter_.add(times.frameMs);
         if (frameLog_.isOpen()) frameLog_.write(frame, times, renderer_->stats(), residentBytes());
     }
     setPaused(game, false);

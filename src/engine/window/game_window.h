@@ -2,6 +2,7 @@
 // A game shown in a window: the window and its input, the renderer, the sound device playing the
 // game's mix, and the frame loop's pacing. The windowed run, screenshots and the automation driver's
 // window all go through here.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -93,6 +94,8 @@ private:
     bool qualityApplied_ = false;
     bool overlay_ = false;
     FrameMeter meter_;
+    std::chrono::steady_clock::time_point lastDraw_;
+    bool drawn_ = false;
     FrameTimes lastTimes_;
     FrameLog frameLog_;
 };
