@@ -35,6 +35,7 @@ enum Hook : std::uint32_t {
     HookUpdate = 1u << 0,
     HookLateUpdate = 1u << 1,
     HookFixedUpdate = 1u << 2,
+    HookContact = 1u << 3,  // any trigger or collision hook
 };
 
 enum class FieldRole { Setting, State };
@@ -166,6 +167,13 @@ constexpr std::uint32_t hooksOf() {
         m |= HookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
         m |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), decltype(&Component::OnTriggerEnter)> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)> ||
+                  !std::is_same_v<decltype(&T::OnCollisionEnter), decltype(&Component::OnCollisionEnter)> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), decltype(&Component::OnCollisionStay)> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
+        m |= HookContact;
     return m;
 }
 

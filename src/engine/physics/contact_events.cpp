@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/game.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 
@@ -41,7 +42,20 @@ PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) 
         s.body = p.body->ref;
         s.velocity = velocityOf(*p.body);
     }
+    s.listens = listening(s);
     return s;
+}
+
+bool PhysicsWorld::Events::listening(const Side& s) {
+    auto any = [](const GameObject& o) {
+        for (const auto& c : o.components())
+            if (!isSilent(*c)) return true;
+        return false;
+    };
+    const Collider* collider = s.collider.get();
+    if (collider && any(collider->gameObject())) return true;
+    const Rigidbody* rb = s.body.get();
+    return rb && any(rb->gameObject());
 }
 
 void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
@@ -117,6 +131,8 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
             gone.contactsCount = 0;
             gone.sideA.velocity = velocityOf(gone.sideA.body);
             gone.sideB.velocity = velocityOf(gone.sideB.body);
+            gone.sideA.listens = listening(gone.sideA);
+            gone.sideB.listens = listening(gone.sideB);
             events_.push_back({Phase::Exit, static_cast<std::uint32_t>(gone_.size() - 1)});
         } else if (i == previous_.size() || current_[j].before(previous_[i])) {
             events_.push_back({Phase::Enter, static_cast<std::uint32_t>(j++)});
@@ -127,16 +143,12 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
     }
     // The step's pairs are kept for the next step's comparison; hooks may mark some dropped meanwhile.
     previous_.swap(current_);
+    componentsAtCollect_ = world_->game().world().componentsAdded();
 }
 
 void PhysicsWorld::Events::dropPairsOf(std::uint32_t serial) { dropped_.insert(serial); }
 
-bool PhysicsWorld::Events::isSilent(const Component& c) {
-    if (silent_.empty())
-        silent_ = {&typeOf<Rigidbody>(), &typeOf<BoxCollider>(), &typeOf<SphereCollider>(),
-                   &typeOf<CapsuleCollider>(), &typeOf<MeshCollider>()};
-    return std::find(silent_.begin(), silent_.end(), &c.type()) != silent_.end();
-}
+bool PhysicsWorld::Events::isSilent(const Component& c) { return !(c.type().hooks & HookContact); }
 
 void PhysicsWorld::Events::dispatch() {
     for (const Event& e : events_) {
@@ -149,6 +161,8 @@ void PhysicsWorld::Events::dispatch() {
 void PhysicsWorld::Events::deliver(Phase phase, const Pair& pair, bool toA) {
     const Side& self = toA ? pair.sideA : pair.sideB;
     const Side& other = toA ? pair.sideB : pair.sideA;
+    // Nobody there listens (and nobody new came since the pairs were read): nothing to tell.
+    if (!self.listens && world_->game().world().componentsAdded() == componentsAtCollect_) return;
     // A hook may disable, deactivate or re-enable either collider: its pairs are gone from then on.
     auto live = [&] {
         const Collider* me = self.collider.get();

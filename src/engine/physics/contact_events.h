@@ -29,6 +29,7 @@ private:
         std::uint32_t epoch = 0;
         Ref<Rigidbody> body;
         glm::vec3 velocity{0.0f};
+        bool listens = false;  // a component of its receivers has a trigger or collision hook
     };
     struct Pair {
         OrderKey a, b;  // a comes first in creation order
@@ -66,8 +67,9 @@ private:
 
     Side sideOf(const ColliderProxy& p) const;
     void deliver(Phase phase, const Pair& pair, bool toA);
-    // The engine's own physics components, which never listen to these hooks.
-    bool isSilent(const Component& c);
+    // Whether a component has none of these hooks (the engine's own physics components among them).
+    static bool isSilent(const Component& c);
+    static bool listening(const Side& side);
 
     PhysicsWorld* world_;
     std::vector<Found> found_;
@@ -77,7 +79,8 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Event> events_;
     Collision scratch_;
-    std::vector<const TypeInfo*> silent_;
+    // Components added since the step's pairs were read may listen where none did.
+    std::uint64_t componentsAtCollect_ = 0;
 };
 
 }  // namespace ts
