@@ -42,7 +42,13 @@ PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) 
         s.body = p.body->ref;
         s.velocity = velocityOf(*p.body);
     }
-    s.listens = listening(s);
+    const std::uint64_t added = world_->game().world().componentsAdded();
+    if (p.listensAt != added || !(p.listensBody == s.body)) {
+        p.listens = listening(s);
+        p.listensAt = added;
+        p.listensBody = s.body;
+    }
+    s.listens = p.listens;
     return s;
 }
 

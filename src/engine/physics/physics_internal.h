@@ -69,6 +69,10 @@ struct ColliderProxy {
     bool dirty = true;       // the role must be built again (and the shape, when shapeStale)
     bool shapeStale = true;  // the built shape no longer matches the collider's kind, size or scale
     bool warnedConcave = false;
+    // Whether its receivers listen to contact hooks, as of a count of added components and a body.
+    mutable bool listens = false;
+    mutable std::uint64_t listensAt = ~std::uint64_t(0);
+    mutable Ref<Rigidbody> listensBody;
 
     bool alive() const { return collider != nullptr; }
     bool trigger() const { return desc.trigger; }
