@@ -1,13 +1,14 @@
 #pragma once
 // The phrases that the level-flow and interaction components share, one helper each, so that the
-// components read alike: "play C at v", "show / hide X", "the arriving object", "lock in place",
-// "if sound is on". They live in a namespace of their own, so that they never meet helpers of the
-// same name elsewhere in the game (the puzzle blocks have theirs).
+// components read alike: "play C at v", "show / hide X", "the arriving object", "touches X", "lock
+// in place", "if sound is on". They live in a namespace of their own, so that they never meet
+// helpers of the same name elsewhere in the game (the puzzle blocks have theirs).
 #include "core/game_manager_world.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
 #include "interaction/scale_object.h"
 
@@ -31,6 +32,15 @@ inline void setActive(const Ref<GameObject>& object, bool active) {
 inline GameObject& arrivingObject(Collider& collider) {
     Rigidbody* body = collider.attachedRigidbody();
     return body ? body->gameObject() : collider.gameObject();
+}
+
+// Whether a collision is with the object: the other collider's own object, or the object of the body
+// that collider moves with.
+inline bool touches(const Collision& collision, const GameObject* object) {
+    if (!object) return false;
+    if (collision.gameObject.get() == object) return true;
+    const Rigidbody* body = collision.rigidbody.get();
+    return body && &body->gameObject() == object;
 }
 
 // A scalable object that can no longer be resized, selected or picked up.
