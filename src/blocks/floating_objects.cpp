@@ -16,9 +16,9 @@ using namespace blocks;
 // ---- bobbing ----
 
 void ObjectFloating::describe(TypeBuilder<ObjectFloating>& t) {
-    t.field("floatStrength", &ObjectFloating::floatStrength)
-        .state("startHeight", &ObjectFloating::startHeight)
-        .state("falling", &ObjectFloating::falling);
+    t.field("floatStrength", &ObjectFloating::floatStrength, "how far it bobs above and below its start height")
+        .state("startHeight", &ObjectFloating::startHeight, "the world height taken before the first frame")
+        .state("falling", &ObjectFloating::falling, "set by IsFalling: the bobbing has stopped for good");
     t.op("IsFalling", &ObjectFloating::IsFalling);
 }
 TS_COMPONENT(ObjectFloating)
@@ -35,16 +35,16 @@ void ObjectFloating::Update() {
 // ---- surfacing when the waterwheel is big ----
 
 void FloatingObject::describe(TypeBuilder<FloatingObject>& t) {
-    t.field("waterwheel", &FloatingObject::waterwheel)
-        .field("finalPos", &FloatingObject::finalPos)
-        .field("resizeSize", &FloatingObject::resizeSize)
-        .field("timerValue", &FloatingObject::timerValue)
-        .field("canoeObj1", &FloatingObject::canoeObj1)
-        .field("spawnSound", &FloatingObject::spawnSound)
-        .field("source", &FloatingObject::source)
-        .state("timer", &FloatingObject::timer)
-        .state("resized", &FloatingObject::resized)
-        .state("active", &FloatingObject::active);
+    t.field("waterwheel", &FloatingObject::waterwheel, "the scalable wheel whose big size makes the object surface")
+        .field("finalPos", &FloatingObject::finalPos, "where the object drifts to; its height follows this from the start")
+        .field("resizeSize", &FloatingObject::resizeSize, "uniform scale it grows to when it surfaces")
+        .field("timerValue", &FloatingObject::timerValue, "seconds after the wheel becomes big until it surfaces")
+        .field("canoeObj1", &FloatingObject::canoeObj1, "optional: switched on when it surfaces")
+        .field("spawnSound", &FloatingObject::spawnSound, "played at 0.7 on source when it surfaces")
+        .field("source", &FloatingObject::source, "the audio source of spawnSound")
+        .state("timer", &FloatingObject::timer, "seconds left of the delay")
+        .state("resized", &FloatingObject::resized, "it has surfaced")
+        .state("active", &FloatingObject::active, "the countdown runs or it has surfaced");
 }
 TS_COMPONENT(FloatingObject)
 

@@ -19,7 +19,7 @@ using namespace blocks;
 // ---- a spawn point ----
 
 void InstantiateObject::describe(TypeBuilder<InstantiateObject>& t) {
-    t.field("gObject", &InstantiateObject::gObject);
+    t.field("gObject", &InstantiateObject::gObject, "the template copied at the spawn point before its first frame");
 }
 TS_COMPONENT(InstantiateObject)
 
@@ -32,10 +32,10 @@ void InstantiateObject::Start() {
 // ---- loot that pops out ----
 
 void PushOutLoot::describe(TypeBuilder<PushOutLoot>& t) {
-    t.field("size", &PushOutLoot::size)
-        .field("xPush", &PushOutLoot::xPush)
-        .field("yPush", &PushOutLoot::yPush)
-        .field("zPush", &PushOutLoot::zPush);
+    t.field("size", &PushOutLoot::size, "uniform scale the loot grows to, over 0.3 s with an overshoot")
+        .field("xPush", &PushOutLoot::xPush, "world X of the push, a force over one physics step")
+        .field("yPush", &PushOutLoot::yPush, "world Y of the push")
+        .field("zPush", &PushOutLoot::zPush, "world Z of the push");
 }
 TS_COMPONENT(PushOutLoot)
 
@@ -56,7 +56,7 @@ TS_COMPONENT(ClearDebris)
 
 void ClearDebris::Update() { tweensOf(game()).scale(transform(), kScale, kSeconds); }
 
-void DebrisDeactivate::describe(TypeBuilder<DebrisDeactivate>& t) { t.field("timer", &DebrisDeactivate::timer); }
+void DebrisDeactivate::describe(TypeBuilder<DebrisDeactivate>& t) { t.field("timer", &DebrisDeactivate::timer, "seconds of physics steps until the object switches itself off; never given back"); }
 TS_COMPONENT(DebrisDeactivate)
 
 void DebrisDeactivate::FixedUpdate() {
@@ -67,7 +67,8 @@ void DebrisDeactivate::FixedUpdate() {
 // ---- short-lived, facing the camera ----
 
 void DestroyThisObject::describe(TypeBuilder<DestroyThisObject>& t) {
-    t.field("destroyTime", &DestroyThisObject::destroyTime).state("target", &DestroyThisObject::target);
+    t.field("destroyTime", &DestroyThisObject::destroyTime, "seconds until the object is destroyed")
+        .state("target", &DestroyThisObject::target, "the main camera it faces, looked up before the first frame");
 }
 TS_COMPONENT(DestroyThisObject)
 
@@ -83,7 +84,7 @@ void DestroyThisObject::Update() {
 
 // ---- a collider that switches on later ----
 
-void EnableCollider::describe(TypeBuilder<EnableCollider>& t) { t.field("timer", &EnableCollider::timer); }
+void EnableCollider::describe(TypeBuilder<EnableCollider>& t) { t.field("timer", &EnableCollider::timer, "seconds of frame time until the own collider is switched on"); }
 TS_COMPONENT(EnableCollider)
 
 void EnableCollider::Update() {
@@ -95,7 +96,8 @@ void EnableCollider::Update() {
 // ---- back to small when certain objects touch it ----
 
 void ShrinkOnTrigger::describe(TypeBuilder<ShrinkOnTrigger>& t) {
-    t.field("objects", &ShrinkOnTrigger::objects).field("errorSound", &ShrinkOnTrigger::errorSound);
+    t.field("objects", &ShrinkOnTrigger::objects, "the objects whose parts entering the trigger force this one small")
+        .field("errorSound", &ShrinkOnTrigger::errorSound, "played at 0.7 when it is forced small");
 }
 TS_COMPONENT(ShrinkOnTrigger)
 
@@ -115,10 +117,10 @@ void ShrinkOnTrigger::OnTriggerEnter(Collider& other) {
 // ---- a portal that moves the player object ----
 
 void TransformOtherCube::describe(TypeBuilder<TransformOtherCube>& t) {
-    t.field("destination", &TransformOtherCube::destination)
-        .field("activateCamera", &TransformOtherCube::activateCamera)
-        .field("disableCamera", &TransformOtherCube::disableCamera)
-        .state("player", &TransformOtherCube::player);
+    t.field("destination", &TransformOtherCube::destination, "where the player object is moved")
+        .field("activateCamera", &TransformOtherCube::activateCamera, "switched on when the player object goes through")
+        .field("disableCamera", &TransformOtherCube::disableCamera, "switched off when the player object goes through")
+        .state("player", &TransformOtherCube::player, "the object tagged \"Player\", looked up before the first frame");
 }
 TS_COMPONENT(TransformOtherCube)
 

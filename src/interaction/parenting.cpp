@@ -13,7 +13,7 @@ using namespace phrases;
 
 // ---- back under the loose objects' container ----
 
-void ParentFix::describe(TypeBuilder<ParentFix>& t) { t.state("activated", &ParentFix::activated); }
+void ParentFix::describe(TypeBuilder<ParentFix>& t) { t.state("activated", &ParentFix::activated, "the object has been put under the \"Objects\" container"); }
 TS_COMPONENT(ParentFix)
 
 void ParentFix::Update() {
@@ -27,7 +27,7 @@ void ParentFix::Update() {
 // ---- under a named area at creation ----
 
 void SetParentAtStart::describe(TypeBuilder<SetParentAtStart>& t) {
-    t.state("mainLand", &SetParentAtStart::mainLand);
+    t.state("mainLand", &SetParentAtStart::mainLand, "the object tagged \"ParentArea1\", looked up at creation");
     t.op("ParentObject", &SetParentAtStart::ParentObject);
 }
 TS_COMPONENT(SetParentAtStart)
@@ -45,7 +45,8 @@ void SetParentAtStart::ParentObject() {
 // ---- riding on a carrier ----
 
 void FakeParent::describe(TypeBuilder<FakeParent>& t) {
-    t.field("fakeParent", &FakeParent::fakeParent).state("collision", &FakeParent::collision);
+    t.field("fakeParent", &FakeParent::fakeParent, "the carrier it rides on while it touches it")
+        .state("collision", &FakeParent::collision, "touching the carrier: set when a contact with it begins, cleared when any contact ends");
 }
 TS_COMPONENT(FakeParent)
 
@@ -63,9 +64,9 @@ void FakeParent::Update() {
 // ---- held inside until the first pick-up ----
 
 void KeepObjectInside::describe(TypeBuilder<KeepObjectInside>& t) {
-    t.field("parentPosition", &KeepObjectInside::parentPosition)
-        .field("objectInside", &KeepObjectInside::objectInside)
-        .field("errorSound", &KeepObjectInside::errorSound);
+    t.field("parentPosition", &KeepObjectInside::parentPosition, "where the held object stays")
+        .field("objectInside", &KeepObjectInside::objectInside, "the held scalable object; none once the player has picked it up")
+        .field("errorSound", &KeepObjectInside::errorSound, "kept for the level data; not played");
 }
 TS_COMPONENT(KeepObjectInside)
 
@@ -80,7 +81,8 @@ void KeepObjectInside::FixedUpdate() {
 // ---- back from below the island ----
 
 void ObjectReturn::describe(TypeBuilder<ObjectReturn>& t) {
-    t.field("returnPoint", &ObjectReturn::returnPoint).field("objectEmpty", &ObjectReturn::objectEmpty);
+    t.field("returnPoint", &ObjectReturn::returnPoint, "where a put-down object that falls into the volume is sent, at rest")
+        .field("objectEmpty", &ObjectReturn::objectEmpty, "kept for the level data; not used");
 }
 TS_COMPONENT(ObjectReturn)
 
@@ -100,7 +102,8 @@ void ObjectReturn::OnTriggerEnter(Collider& other) {
 // ---- a body that never sleeps ----
 
 void WakeUpRigidBody::describe(TypeBuilder<WakeUpRigidBody>& t) {
-    t.state("body", &WakeUpRigidBody::body).state("active", &WakeUpRigidBody::active);
+    t.state("body", &WakeUpRigidBody::body, "the own rigid body, taken before the first frame")
+        .state("active", &WakeUpRigidBody::active, "set before the first frame: the body is woken every physics step");
 }
 TS_COMPONENT(WakeUpRigidBody)
 
