@@ -58,6 +58,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = a + " needs " + what;
                 return std::nullopt;
             }
+            if (args[i + 1].empty()) {
+                // An empty path or name would quietly mean something else (a store kept nowhere).
+                error = a + " needs " + what + ", not an empty word";
+                return std::nullopt;
+            }
             return args[++i];
         };
         if (a == "--headless") cl.headless = true;

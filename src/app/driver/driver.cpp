@@ -1,6 +1,7 @@
 #include "app/driver/driver.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "app/driver/dump.h"
@@ -32,10 +33,16 @@ private:
     Game& game_;
 };
 
+float toFloat(double d, const std::string& what) {
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw ScriptError(what + ": " + format(Value::ofNumber(d)) + " is out of range (a float holds at most about 3.4e38)");
+    return static_cast<float>(d);
+}
+
 glm::vec3 vector3(const Value& v, const std::string& what) {
     if (v.kind != Value::Kind::Vector || v.vector.size() != 3)
         throw ScriptError(what + " takes a vector (x, y, z), not " + format(v));
-    return {static_cast<float>(v.vector[0]), static_cast<float>(v.vector[1]), static_cast<float>(v.vector[2])};
+    return {toFloat(v.vector[0], what), toFloat(v.vector[1], what), toFloat(v.vector[2], what)};
 }
 
 std::string expectedText(const Check& c) {
@@ -87,7 +94,8 @@ ScriptResult ScriptDriver::runText(std::string_view text) {
 
 ScriptResult ScriptDriver::run(const Script& script) {
     ScriptResult result;
-    for (const Command& c : script.commands) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const Command c = script.command(i);
         const std::string where = options_.scriptName + ":" + std::to_string(c.line) + ": ";
         try {
             if (!isObservation(c.kind)) markWindow();
@@ -313,7 +321,7 @@ void ScriptDriver::set(const Command& c) {
     } else if (p == "localRotation") {
         t.setLocalEulerAngles(vector3(v, p));
     } else if (p == "localScale") {
-        if (v.kind == Value::Kind::Number) t.setLocalScale(glm::vec3(static_cast<float>(v.number)));
+        if (v.kind == Value::Kind::Number) t.setLocalScale(glm::vec3(toFloat(v.number, p)));
         else t.setLocalScale(vector3(v, p));
     } else if (p == "layer") {
         if (v.kind == Value::Kind::Number && v.integer && v.number >= 0 && v.number <= 31) {

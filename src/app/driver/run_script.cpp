@@ -39,13 +39,19 @@ private:
 
 int runScriptCommand(const CommandLine& cl, const std::string& dataDir, const script::ScriptHost& host) {
     const std::filesystem::path file = *cl.script;
+    auto refuse = [&](const std::string& why) {
+        std::printf("%s: error: %s\n0 passed, 0 failed\n", file.string().c_str(), why.c_str());
+        return 2;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return refuse("is a folder, not a script");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxScriptBytes)
+        return refuse("the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::printf("%s: error: cannot read the script\n0 passed, 0 failed\n", file.string().c_str());
-        return 2;
-    }
+    if (!in || in.bad()) return refuse("cannot read the script");
 
     // Declared in this order so that the store closes before its folder goes.
     auto log = std::make_shared<Log>();

@@ -35,6 +35,13 @@ long wholeNumber(const Word& w, const char* what, long min) {
     return static_cast<long>(*n);
 }
 
+// Pixels and scroll steps become floats in the game: a million is far beyond any screen.
+double bounded(const Word& w, const char* what) {
+    const double d = number(w, what);
+    if (std::abs(d) > 1e6) throw ScriptError(std::string(what) + " must be between -1000000 and 1000000");
+    return d;
+}
+
 double seconds(const Word& w, const char* what) {
     const double s = number(w, what);
     if (s < 0) throw ScriptError(std::string(what) + " cannot be negative");
@@ -61,7 +68,7 @@ PointerButton buttonOf(const Words& w, const char* text) {
 PointerTarget pointerTarget(const Words& w, std::size_t& i) {
     PointerTarget t;
     if (i + 1 < w.size() && numberOf(w[i]) && numberOf(w[i + 1])) {
-        t.pixel = {*numberOf(w[i]), *numberOf(w[i + 1])};
+        t.pixel = {bounded(w[i], "a point's X"), bounded(w[i + 1], "a point's Y")};
         i += 2;
         return t;
     }
@@ -272,7 +279,7 @@ std::optional<Command> parseLine(std::string_view line, int lineNumber) {
     } else if (verb.is("scroll")) {
         if (n != 2) usage("scroll AMOUNT");
         c.kind = CommandKind::Scroll;
-        c.amount = number(w[1], "the scroll amount");
+        c.amount = bounded(w[1], "the scroll amount");
     } else if (verb.is("key") || verb.is("hold") || verb.is("unhold")) {
         if (n != 2) usage(verb.is("key") ? "key NAME" : verb.is("hold") ? "hold NAME" : "unhold NAME");
         c.kind = verb.is("key") ? CommandKind::Key : verb.is("hold") ? CommandKind::Hold : CommandKind::Unhold;
@@ -338,6 +345,7 @@ std::optional<Command> parseLine(std::string_view line, int lineNumber) {
 
 Script parseScript(std::string_view text) {
     Script script;
+    script.text_ = std::string(text);
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -345,7 +353,8 @@ Script parseScript(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         ++lineNumber;
         try {
-            if (auto c = parseLine(text.substr(start, end - start), lineNumber)) script.commands.push_back(std::move(*c));
+            if (parseLine(text.substr(start, end - start), lineNumber))
+                script.lines_.push_back({start, end - start, lineNumber});
         } catch (const LineError&) {
             throw;
         } catch (const ScriptError& e) {
@@ -354,7 +363,14 @@ Script parseScript(std::string_view text) {
         if (end == text.size()) break;
         start = end + 1;
     }
+    script.lines_.shrink_to_fit();
     return script;
+}
+
+Command Script::command(std::size_t i) const {
+    const Line& l = lines_.at(i);
+    // The line parsed once already, so it parses again.
+    return *parseLine(std::string_view(text_).substr(l.offset, l.length), l.number);
 }
 
 }  // namespace ts::script

@@ -73,11 +73,26 @@ struct LineError : ScriptError {
     int line;
 };
 
-struct Script {
-    std::vector<Command> commands;
+// A checked script. It keeps its text and where each command is, and a command is parsed again
+// when it runs: a parsed command is large, and a long recording has hundreds of thousands of lines.
+class Script {
+public:
+    std::size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    // The i-th command (blank and comment lines do not count).
+    Command command(std::size_t i) const;
+
+private:
+    friend Script parseScript(std::string_view text);
+    struct Line {
+        std::size_t offset = 0, length = 0;
+        int number = 0;
+    };
+    std::string text_;
+    std::vector<Line> lines_;
 };
 
-// Parses the script text; throws LineError at the first bad line.
+// Checks every line of the script text; throws LineError at the first bad line.
 Script parseScript(std::string_view text);
 // One line (without a line break); nothing for a blank or comment line. Throws ScriptError.
 std::optional<Command> parseLine(std::string_view line, int lineNumber);

@@ -19,8 +19,11 @@ std::size_t bracketEnd(std::string_view line, std::size_t i) {
             continue;
         }
         if (c == '"') inQuotes = true;
-        else if (c == '(' || c == '[') ++depth;
-        else if (c == ')' || c == ']') {
+        else if (c == '(' || c == '[') {
+            // Values are read by recursion, one level per bracket: no script needs more than a few.
+            if (++depth > kMaxBracketDepth)
+                throw ScriptError("brackets nest more than " + std::to_string(kMaxBracketDepth) + " levels deep");
+        } else if (c == ')' || c == ']') {
             if (--depth == 0) return i + 1;
         }
     }

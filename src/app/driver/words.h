@@ -11,6 +11,9 @@
 
 namespace ts::script {
 
+// How deep brackets may nest in one word ("[[1, 2], [3]]" is two levels).
+inline constexpr int kMaxBracketDepth = 32;
+
 // A mistake in the script itself (syntax, unknown object, field or scene). The driver adds the line.
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -29,7 +29,7 @@ namespace {
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const char* what) {
     if (!j.is_object()) throw FieldError(std::string(what) + " must be an object, got " + codec::describeJson(j));
     for (const auto& [key, value] : j.items())
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+        if (std::none_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; }))
             throw FieldError(std::string("unknown key \"") + key + "\" in " + what);
 }
 

@@ -25,7 +25,7 @@ namespace {
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& what) {
     if (!j.is_object()) throw FieldError(what + " must be an object, got " + codec::describeJson(j));
     for (const auto& [key, value] : j.items())
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+        if (std::none_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; }))
             throw FieldError("unknown key \"" + key + "\" in " + what);
 }
 
@@ -81,7 +81,7 @@ AnimatorTransition readTransition(const json& j, const AnimatorController& c) {
         if (!when.is_object()) throw FieldError("\"when\" is an object of flags and values, as {\"open\": true}");
         for (const auto& [flag, value] : when.items()) {
             const bool declared = std::any_of(c.parameters.begin(), c.parameters.end(),
-                                              [&](const auto& p) { return p.first == flag; });
+                                              [&f = flag](const auto& p) { return p.first == f; });
             if (!declared) throw FieldError("when: no flag \"" + flag + "\" among the parameters");
             t.when.emplace_back(flag, codec::readBool(value));
         }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "engine/core/game.h"
 #include "engine/core/object.h"
@@ -11,9 +13,56 @@ namespace ts::codec {
 
 using json = nlohmann::json;
 
+namespace {
+
+constexpr std::size_t kDescribeLength = 60;
+
+std::string dumpText(const std::string& s) {
+    // Cut first: a message shows the start of a string, however long it is.
+    return json(s.size() > kDescribeLength ? s.substr(0, kDescribeLength) : s)
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Appends the value as dump() writes it, stopping once the text is longer than a message shows:
+// a value read from a file may be huge or nested deep, and only its start is needed. Every level
+// adds a character, so the recursion ends within kDescribeLength levels.
+void describeInto(const json& j, std::string& out) {
+    if (out.size() > kDescribeLength) return;
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (out.size() > kDescribeLength) return;
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) out += dumpText(it.key()) + ":";
+            describeInto(it.value(), out);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else if (j.is_string()) {
+        out += dumpText(j.get_ref<const std::string&>());
+    } else {
+        out += j.dump();
+    }
+}
+
+// A whole number in the data, or nothing when it is not one or is beyond a long long.
+std::optional<long long> wholeNumber(const json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (j.is_number_integer()) return j.get<long long>();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string describeJson(const json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    std::string s;
+    describeInto(j, s);
+    if (s.size() > kDescribeLength) s = s.substr(0, kDescribeLength - 3) + "...";
     return s;
 }
 
@@ -24,9 +73,9 @@ bool readBool(const json& j) {
 
 int readInt(const json& j) {
     if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer out of range: " + describeJson(j));
-        return static_cast<int>(v);
+        const auto v = wholeNumber(j);
+        if (!v || *v < INT32_MIN || *v > INT32_MAX) throw FieldError("integer out of range: " + describeJson(j));
+        return static_cast<int>(*v);
     }
     if (j.is_number_float()) {
         const double d = j.get<double>();
@@ -39,6 +88,8 @@ float readFloat(const json& j) {
     if (j.is_number()) {
         const double d = j.get<double>();
         if (!std::isfinite(d)) throw FieldError("expected a finite number");
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw FieldError("number out of range: " + describeJson(j) + " (a float holds at most about 3.4e38)");
         return static_cast<float>(d);
     }
     throw FieldError("expected a number, got " + describeJson(j));
@@ -116,16 +167,16 @@ glm::quat readQuat(const json& j) {
 
 LayerMask readLayerMask(const json& j, Game& game) {
     if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        if (v < 0 || v > 0xffffffffLL) throw FieldError("a layer mask is 0 to 2^32-1, got " + describeJson(j));
-        return LayerMask{static_cast<std::uint32_t>(v)};
+        const auto v = wholeNumber(j);
+        if (!v || *v < 0 || *v > 0xffffffffLL) throw FieldError("a layer mask is 0 to 2^32-1, got " + describeJson(j));
+        return LayerMask{static_cast<std::uint32_t>(*v)};
     }
     if (j.is_string() && j.get<std::string>() == "all") return LayerMask::all();
     if (j.is_array()) {
         LayerMask m;
         for (const json& e : j) {
-            int layer = -1;
-            if (e.is_number_integer()) layer = e.get<int>();
+            long long layer = -1;
+            if (e.is_number_integer()) layer = wholeNumber(e).value_or(-1);
             else if (e.is_string())
                 layer = game.project().layerByName(e.get<std::string>()).value_or(-1);
             if (layer < 0 || layer > 31) throw FieldError("unknown layer " + describeJson(e));
@@ -141,9 +192,8 @@ int readEnum(const json& j, std::span<const char* const> names) {
         const std::string s = j.get<std::string>();
         for (std::size_t i = 0; i < names.size(); ++i)
             if (s == names[i]) return static_cast<int>(i);
-    } else if (j.is_number_integer()) {
-        const int v = j.get<int>();
-        if (v >= 0 && static_cast<std::size_t>(v) < names.size()) return v;
+    } else if (auto v = wholeNumber(j)) {
+        if (*v >= 0 && static_cast<unsigned long long>(*v) < names.size()) return static_cast<int>(*v);
     }
     std::string list;
     for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;

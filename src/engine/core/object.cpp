@@ -228,8 +228,16 @@ Component* GameObject::getComponent(const TypeInfo& type) const {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    // Measured first and written once: prepending name after name would copy the path at every level.
+    std::size_t length = name_.size();
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) length += t->gameObject().name().size() + 1;
+    std::string p(length, '/');
+    std::size_t end = length;
+    for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
+        end -= o->name_.size();
+        p.replace(end, o->name_.size(), o->name_);
+        if (end > 0) --end;
+    }
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/codecs.h"
 #include "engine/core/json_file.h"
 
 namespace ts {
@@ -46,14 +47,14 @@ Project Project::load(const std::filesystem::path& file, std::vector<std::string
     static const char* const kKeys[] = {"layers", "collisions", "tags", "scenes", "startScene", "physics",
                                         "buildFlags"};
     for (const auto& [key, value] : j.items())
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys))
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&name = key](const char* k) { return name == k; }) == std::end(kKeys))
             errors.push_back(where + ": unknown key \"" + key + "\"");
     auto fail = [&](const std::string& what) { errors.push_back(where + ": " + what); };
     auto layerOf = [&](const nlohmann::json& v) -> int {
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) return v.get<int>();
+        if (v.is_number_integer() && v >= 0 && v < 32) return v.get<int>();
         if (v.is_string())
             if (auto l = p.layerByName(v.get<std::string>())) return *l;
-        fail("unknown layer " + v.dump());
+        fail("unknown layer " + codec::describeJson(v));
         return -1;
     };
     try {
@@ -106,11 +107,15 @@ Project Project::load(const std::filesystem::path& file, std::vector<std::string
         if (j.contains("physics")) {
             const auto& ph = j.at("physics");
             for (const auto& [key, value] : ph.items()) {
-                if (key == "fixedStep") p.fixedStep = value.get<float>();
-                else if (key == "maxStepsPerFrame") p.maxStepsPerFrame = value.get<int>();
-                else if (key == "gravity") p.gravity = {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
-                else if (key == "queriesHitTriggers") p.queriesHitTriggers = value.get<bool>();
-                else fail("physics: unknown key \"" + key + "\"");
+                try {
+                    if (key == "fixedStep") p.fixedStep = codec::readFloat(value);
+                    else if (key == "maxStepsPerFrame") p.maxStepsPerFrame = codec::readInt(value);
+                    else if (key == "gravity") p.gravity = codec::readVec3(value);
+                    else if (key == "queriesHitTriggers") p.queriesHitTriggers = codec::readBool(value);
+                    else fail("physics: unknown key \"" + key + "\"");
+                } catch (const FieldError& e) {
+                    fail("physics." + key + ": " + e.what());
+                }
             }
             if (!(p.fixedStep > 0.0f && p.fixedStep <= 0.25f)) {
                 fail("physics.fixedStep must be between 0 and 0.25 seconds");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/game.h"
 #include "engine/core/json_file.h"
@@ -16,6 +17,9 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Objects nest a few levels in a real level; a chain of children deeper than this is refused, not
+// followed (building it recurses once per level).
+constexpr int kMaxChildDepth = 32;
 
 const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
                                                         "rotation", "scale", "components", "children"};
@@ -85,13 +89,29 @@ struct SceneLoader::Impl {
     std::vector<std::unique_ptr<Scope>> scopes;
     std::vector<PendingField> pending;
     int depth = 0;
+    int childDepth = 0;
+    // Every staged object's path, worked out once from its parent's: messages name objects by path,
+    // and walking up to the root for each of them would make a deep file slow to load.
+    std::unordered_map<const GameObject*, std::string> paths;
 
     explicit Impl(Game& g) : game(g) {}
 
     void error(const std::string& where, const std::string& what) { errors->push_back(where + ": " + what); }
 
-    static std::string objectWhere(const Scope& scope, const GameObject& o) {
-        return scope.label + ": object \"" + o.path() + "\"";
+    const std::string& pathOf(const GameObject& o) {
+        auto it = paths.find(&o);
+        if (it == paths.end()) it = paths.emplace(&o, o.path()).first;
+        return it->second;
+    }
+
+    // After the object was made or renamed.
+    void notePath(const GameObject& o) {
+        const Transform* parent = o.transform().parent();
+        paths[&o] = parent ? pathOf(parent->gameObject()) + "/" + o.name() : o.name();
+    }
+
+    std::string objectWhere(const Scope& scope, const GameObject& o) {
+        return scope.label + ": object \"" + pathOf(o) + "\"";
     }
 
     Scope& newScope(std::string label) {
@@ -118,22 +138,27 @@ struct SceneLoader::Impl {
     }
 
     void applyTransform(GameObject& o, const json& j, const std::string& where) {
+        const char* field = "";
         try {
-            if (j.contains("position")) o.transform().setLocalPosition(codec::readVec3(j.at("position")));
-            if (j.contains("rotation")) o.transform().setLocalRotation(codec::readQuat(j.at("rotation")));
-            if (j.contains("scale")) {
+            if (j.contains(field = "position")) o.transform().setLocalPosition(codec::readVec3(j.at("position")));
+            if (j.contains(field = "rotation")) o.transform().setLocalRotation(codec::readQuat(j.at("rotation")));
+            if (j.contains(field = "scale")) {
                 const json& s = j.at("scale");
                 o.transform().setLocalScale(s.is_number() ? glm::vec3(codec::readFloat(s)) : codec::readVec3(s));
             }
         } catch (const FieldError& e) {
-            error(where, std::string("transform: ") + e.what());
+            error(where, std::string("transform: field \"") + field + "\": " + e.what());
         }
     }
 
     void applyHeader(GameObject& o, const json& j, Scope& scope) {
         if (j.contains("name")) {
-            if (j.at("name").is_string()) o.setName(j.at("name").get<std::string>());
-            else error(objectWhere(scope, o), "field \"name\": expected a string");
+            if (j.at("name").is_string()) {
+                o.setName(j.at("name").get<std::string>());
+                notePath(o);
+            } else {
+                error(objectWhere(scope, o), "field \"name\": expected a string");
+            }
         }
         const std::string where = objectWhere(scope, o);
         if (j.contains("tag")) {
@@ -146,10 +171,10 @@ struct SceneLoader::Impl {
         if (j.contains("layer")) {
             const json& l = j.at("layer");
             std::optional<int> layer;
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) layer = l.get<int>();
+            if (l.is_number_integer() && l >= 0 && l < 32) layer = l.get<int>();
             else if (l.is_string()) layer = game.project().layerByName(l.get<std::string>());
             if (layer) o.setLayer(*layer);
-            else error(where, "field \"layer\": unknown layer " + l.dump());
+            else error(where, "field \"layer\": unknown layer " + codec::describeJson(l));
         }
         if (j.contains("active")) {
             if (j.at("active").is_boolean()) o.setActive(j.at("active").get<bool>());
@@ -220,6 +245,7 @@ struct SceneLoader::Impl {
         }
         if (j.contains("template")) return buildInstance(j, parent, scope, parentWhere);
         GameObject& o = game.world().createStaged("GameObject", parent);
+        notePath(o);
         applyHeader(o, j, scope);
         const std::string where = objectWhere(scope, o);
         for (const auto& [key, value] : j.items())
@@ -233,11 +259,19 @@ struct SceneLoader::Impl {
     void buildChildren(GameObject& o, const json& j, Scope& scope) {
         if (!j.contains("children")) return;
         const json& children = j.at("children");
+        const std::string where = objectWhere(scope, o);
         if (!children.is_array()) {
-            error(objectWhere(scope, o), "field \"children\": expected a list");
+            error(where, "field \"children\": expected a list");
             return;
         }
-        for (const json& c : children) build(c, &o.transform(), scope, objectWhere(scope, o));
+        if (children.empty()) return;
+        if (childDepth >= kMaxChildDepth) {
+            error(where, "children nest more than " + std::to_string(kMaxChildDepth) + " levels deep");
+            return;
+        }
+        ++childDepth;
+        for (const json& c : children) build(c, &o.transform(), scope, where);
+        --childDepth;
     }
 
     GameObject* buildInstance(const json& j, Transform* parent, Scope& scope, const std::string& parentWhere) {
@@ -284,7 +318,8 @@ struct SceneLoader::Impl {
                 continue;
             }
             GameObject& target = t->gameObject();
-            const std::string twhere = objectWhere(scope, target);
+            const std::string twhere =
+                scope.label + ": object \"" + pathOf(root) + (path.empty() ? "" : "/" + path) + "\"";
             if (!body.is_object()) {
                 error(twhere, "overrides: expected an object");
                 continue;
