@@ -3,12 +3,13 @@
 #   ./do play [ARGS...]   build the game and start it (ARGS go to trisize, e.g. --scene "Main Menu")
 #   ./do test             build everything with warnings as errors and run every test
 #                         (under CI=true, or with --sanitize, the suite runs again with address and
-#                         undefined-behaviour sanitizers)
+#                         undefined-behaviour sanitizers, and each fuzz target runs for a minute)
 #   ./do bench            build and run the benchmarks
 #   ./do check            validate the level data
 #   ./do components       regenerate docs/components.md from the component registry
 #   ./do new-level NAME   write a new level from the level template (see docs/level-data.md)
 #   ./do catalogue        picture every template and puzzle recipe for docs/catalogue.md
+#   ./do fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 300)
 # Each command installs the Debian packages it needs when they are missing and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +18,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-de
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache python3)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 jobs() {
     local n
@@ -69,6 +71,44 @@ run_suite() {  # run_suite PRESET [CTEST ARGS...]
     fi
 }
 
+# Each fuzz target with its seeds: the project's own corpus (the inputs that once broke the game),
+# then the level data or the scenario scripts. New inputs go to a work corpus under build/fuzz.
+fuzz_seeds() {
+    case "$1" in
+        level) echo fuzz/corpus/level data/scenes data/prefabs ;;
+        script) echo fuzz/corpus/script tests/scenarios ;;
+    esac
+}
+
+run_fuzz() {  # run_fuzz SECONDS: each target for that long; fails on the first finding
+    local seconds=$1
+    if ! command -v clang++ >/dev/null 2>&1; then
+        echo "do: fuzz: skipped, clang++ is not installed (apt-get install ${FUZZ_PACKAGES[*]})"
+        return 0
+    fi
+    build fuzz fuzz_level fuzz_script
+    local passed=0 failed=0
+    for target in level script; do
+        local work="build/fuzz/corpus/$target" findings="build/fuzz/findings" log="build/fuzz/$target.log"
+        mkdir -p "$work" "$findings"
+        # shellcheck disable=SC2046
+        if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+           LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0" \
+           "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+               -max_len=32768 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+               "$work" $(fuzz_seeds "$target") >"$log" 2>&1; then
+            echo "fuzz: $target: $(grep -a '^Done' "$log" | tail -1), nothing found"
+            passed=$((passed + 1))
+        else
+            tail -n 60 "$log"
+            echo "fuzz: $target: FOUND a crash, a leak or a hang (the input is in $findings, the log in $log)"
+            failed=$((failed + 1))
+        fi
+    done
+    echo "fuzz: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -88,13 +128,20 @@ case "$cmd" in
             export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
             export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
-            # The graphics driver is unloaded before the leak check runs, so what it keeps can be
-            # neither symbolised nor suppressed: the window and rendering tests run with every
-            # address and undefined-behaviour check but without the leak check.
-            gl_tests='^(Rendering|WindowInput|WindowRecording)\.'
-            run_suite asan -E "$gl_tests"
-            ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" run_suite asan -R "$gl_tests"
+            # Sanitizer builds keep every library loaded (engine/window/sanitizer_keep_loaded.cpp),
+            # so the graphics driver's own allocations are named and suppressed by .ci/lsan.supp:
+            # the window and rendering tests run under the leak check too.
+            run_suite asan
+            # A minute of each fuzz target catches a loader that lost its limits.
+            [ "${CI:-}" = "true" ] && ensure_packages "${FUZZ_PACKAGES[@]}"
+            run_fuzz "${TRISIZE_FUZZ_SECONDS:-60}"
         fi
+        ;;
+    fuzz)
+        ensure_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+        seconds=${1:-300}
+        case "$seconds" in ''|*[!0-9]*) echo "do: fuzz SECONDS: a whole number of seconds, not \"$seconds\"" >&2; exit 2 ;; esac
+        run_fuzz "$seconds"
         ;;
     bench)
         ensure_packages "${PACKAGES[@]}"
@@ -128,7 +175,7 @@ case "$cmd" in
         echo "do: wrote docs/components.md"
         ;;
     *)
-        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
         [ -z "$cmd" ] || [ "$cmd" = help ] || exit 2
         ;;
 esac
