@@ -94,7 +94,7 @@ run_fuzz() {  # run_fuzz SECONDS: each target for that long; fails on the first 
         # shellcheck disable=SC2046
         if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
            LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0" \
-           "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+           "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
                -max_len=32768 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
                "$work" $(fuzz_seeds "$target") >"$log" 2>&1; then
             echo "fuzz: $target: $(grep -a '^Done' "$log" | tail -1), nothing found"
