@@ -3,18 +3,13 @@
 // arguments or script), never in an abort, a stack overflow or a hang.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "support/sandbox.h"
+
 namespace ts::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -129,34 +124,17 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-int runTrisize(const std::string& args, std::string& out) {
-    FILE* p = popen((std::string(TRISIZE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    out.clear();
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(HostileInput, EndsInAMessageAndAnExitStatus) {
     for (const Case& c : cases()) {
-        std::string pattern = (fs::temp_directory_path() / "trisize-hostile-XXXXXX").string();
-        const fs::path root = mkdtemp(pattern.data());
-        const fs::path data = root / "data";
-        fs::create_directories(data / "scenes");
-        fs::create_directories(data / "prefabs");
-        for (const auto& [name, text] : c.files) {
-            const fs::path file = name == "script.txt" ? root / name : data / name;
-            std::ofstream(file, std::ios::binary) << text;
-        }
-        std::string out;
-        const int code = runTrisize(replaceAll(replaceAll(c.args, "$D", data.string()), "$S", root.string()), out);
+        const TempFolder root("trisize-hostile");
+        const std::string data = (root.path() / "data").string();
+        for (const auto& [name, text] : c.files) root.write(name == "script.txt" ? name : "data/" + name, text);
+        int code = 0;
+        const std::string args = replaceAll(replaceAll(c.args, "$D", data), "$S", root.path().string());
+        const std::string out = runCommand(std::string(TRISIZE_BINARY) + " " + args, code);
         EXPECT_EQ(code, c.code) << c.name << ":\n" << out.substr(0, 2000);
         EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": expected \"" << c.message << "\" in:\n"
                                                            << out.substr(0, 2000);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 }
 
