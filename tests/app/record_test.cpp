@@ -205,10 +205,12 @@ TEST_F(WindowRecording, TheListenerHearsWhatTheGameIsFedAndFixedFramesKeepTheirL
     window->run(game, 3);
     const std::vector<std::string> expected = {"key down R", "pointer", "button down 1", "scroll 0.200000",
                                                "release all"};
-    // The display server may add pointer motion of its own after ours (a slow run sees it): only
-    // pointer moves may follow what we pushed.
+    // The display server may add events of its own after ours: pointer motion (a slow run sees it)
+    // and another focus change when a window of another test opens on the same display. Only those
+    // may follow what we pushed.
     std::vector<std::string> calls = heard.calls;
-    while (calls.size() > expected.size() && calls.back() == "pointer") calls.pop_back();
+    while (calls.size() > expected.size() && (calls.back() == "pointer" || calls.back() == "release all"))
+        calls.pop_back();
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(heard.frames, std::vector<float>(3, 0.025f));
     EXPECT_NEAR(game.time().time(), 3 * 0.025, 1e-6);
