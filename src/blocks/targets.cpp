@@ -1,6 +1,7 @@
 #include "blocks/targets.h"
 
 #include "blocks/block_helpers.h"
+#include "core/accessibility.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
 #include "engine/core/object.h"
@@ -169,7 +170,7 @@ void SecretActivate::Update() {
     if (!reveal || revealed) return;
     TweenSystem& tweens = tweensOf(game());
     if (moveY) tweens.moveY(transform(), tweenAmount, animDuration);
-    else tweens.shakeRotation(transform(), 0.3f, glm::vec3(0, 10, 0), 10.0f, 90.0f, true);
+    else if (!reducedMotion(game())) tweens.shakeRotation(transform(), 0.3f, glm::vec3(0, 10, 0), 10.0f, 90.0f, true);
     playOnce(source_.get(), secretClip);
     revealed = true;
 }

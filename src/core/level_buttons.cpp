@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/ad_bridge.h"
+#include "core/accessibility.h"
 #include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "core/save_game.h"
@@ -108,7 +109,8 @@ void PlayLevel::pointerOver() {
     c->SetSelectedLevel();
     Button* b = Btn.get();
     if (selectedTimer <= 0.0f && !hovered && b && b->clickable) {
-        if (GameObject* model = level.get())
+        GameObject* model = level.get();
+        if (model && !reducedMotion(game()))
             tweensOf(game()).punchRotation(model->transform(), glm::vec3(0.0f, 10.0f, 0.0f), 0.3f, 10.0f, 1.0f);
         selectedTimer = 0.35f;
         hovered = true;
@@ -262,7 +264,7 @@ void UnlockSecretLevels::Update() {
         // About a second after the screen opens, the counter announces the unlock.
         if (enoughTortoisesAndLocked() && !done) {
             if (GameObject* counter = tortoiseCounter.get()) {
-                tweens.punchRotation(counter->transform(), glm::vec3(0.0f, 0.0f, 20.0f), 0.6f, 10.0f, 1.0f);
+                if (!reducedMotion(game())) tweens.punchRotation(counter->transform(), glm::vec3(0.0f, 0.0f, 20.0f), 0.6f, 10.0f, 1.0f);
                 tweens.punchScale(counter->transform(), glm::vec3(0.1f), 0.6f, 10.0f, 1.0f);
             }
             if (phrases::soundIsOn(game())) phrases::playOnce(source, unlockSound, 0.7f);
@@ -274,7 +276,7 @@ void UnlockSecretLevels::Update() {
             GameManagerWorld* m = manager.get();
             m->unlockedSecrets = 1;
             if (auto* b = getComponent<Button>()) b->clickable = true;
-            tweens.punchRotation(transform(), glm::vec3(0.0f, 0.0f, 30.0f), 0.6f, 10.0f, 1.0f);
+            if (!reducedMotion(game())) tweens.punchRotation(transform(), glm::vec3(0.0f, 0.0f, 30.0f), 0.6f, 10.0f, 1.0f);
             tweens.punchScale(transform(), glm::vec3(0.3f), 0.6f, 10.0f, 1.0f);
             m->SaveCompleteLevelCounter();
             m->SaveFoundTumlinCounter();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/component_phrases.h"
+#include "core/accessibility.h"
 #include "core/game_manager_world.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -87,7 +88,7 @@ void Tumlin::OnPointerDown() {
     tweens.scale(transform(), 0.0001f, 0.5f);
     if (GameObject* icon = tumlinIcon.get()) {
         if (auto* g = icon->getComponent<Graphic>()) g->setColor(kFoundIconColor);
-        tweens.punchRotation(icon->transform(), glm::vec3(0, 0, 30), 0.6f, 10.0f, 1.0f);
+        if (!reducedMotion(game())) tweens.punchRotation(icon->transform(), glm::vec3(0, 0, 30), 0.6f, 10.0f, 1.0f);
         tweens.punchScale(icon->transform(), glm::vec3(0.3f), 0.6f, 10.0f, 1.0f);
     }
     playOnce(source, tumlinSound, 0.7f);

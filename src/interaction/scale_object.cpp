@@ -1,6 +1,7 @@
 #include "interaction/scale_object.h"
 
 #include "core/component_phrases.h"
+#include "core/accessibility.h"
 #include "core/game_manager_world.h"
 #include "core/save_game.h"
 #include "engine/core/camera.h"
@@ -199,7 +200,7 @@ void ScaleObject::OnPointerOver() {
     target = true;
     if (isButton || m->HasPickedUp() || cantSelect) return;
     if (!insideObject && selectedTimer <= 0) {
-        tweensOf(game()).punchRotation(transform(), glm::vec3(0, 10, 0), 0.3f, 10.0f, 1.0f);
+        if (!reducedMotion(game())) tweensOf(game()).punchRotation(transform(), glm::vec3(0, 10, 0), 0.3f, 10.0f, 1.0f);
         selectedTimer = 0.35f;
     }
 }

@@ -1,5 +1,6 @@
 #include "interaction/view_helpers.h"
 
+#include "core/accessibility.h"
 #include "core/component_phrases.h"
 #include "engine/core/game.h"
 #include "engine/tween/tween_system.h"
@@ -58,7 +59,7 @@ void ScreenShake::FixedUpdate() {
     if (!h) return;
     const int level = h->GetSize();
     if (level == 2 && shakeTimer <= 0.0f && !activated) {
-        tweensOf(game()).shakePosition(transform(), 2.0f, 1.0f, 10.0f, 90.0f, false, true);
+        if (!reducedMotion(game())) tweensOf(game()).shakePosition(transform(), 2.0f, 1.0f, 10.0f, 90.0f, false, true);
         shakeTimer = kPause;
         activated = true;
     } else if (level == 1 || level == 0) {
