@@ -1,5 +1,6 @@
 #include "core/monuments.h"
 
+#include "core/accessibility.h"
 #include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "engine/core/game.h"
@@ -154,7 +155,7 @@ void MonumentPillars::celebrate() {
     if (GameObject* icon = completedIcon.get()) {
         if (auto* image = icon->getComponent<Graphic>()) image->setColor(kCompletedIconColor);
         TweenSystem& tweens = tweensOf(game());
-        tweens.punchRotation(icon->transform(), glm::vec3(0, 0, 30), kIconPunchSeconds, 10.0f, 1.0f);
+        if (!reducedMotion(game())) tweens.punchRotation(icon->transform(), glm::vec3(0, 0, 30), kIconPunchSeconds, 10.0f, 1.0f);
         tweens.punchScale(icon->transform(), glm::vec3(0.3f), kIconPunchSeconds, 10.0f, 1.0f);
     }
     playOnce(source, clip, 0.7f);
