@@ -10,6 +10,8 @@
 #   ./do new-level NAME   write a new level from the level template (see docs/level-data.md)
 #   ./do catalogue        picture every template and puzzle recipe for docs/catalogue.md
 #   ./do fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 300)
+#   ./do package          build the Debian package build/dev/package/trisize_*.deb
+#                         (install it with: sudo apt install ./build/dev/package/trisize_*.deb)
 # Each command installs the Debian packages it needs when they are missing and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,7 +19,9 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache python3)
-TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri)
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri desktop-file-utils appstream)
+# dpkg-shlibdeps (dpkg-dev) names the packages of the libraries the game links; CPack asks `file`.
+PACKAGE_PACKAGES=(dpkg-dev file)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 jobs() {
@@ -69,6 +73,43 @@ run_suite() {  # run_suite PRESET [CTEST ARGS...]
         # The rendering tests need a display: a virtual one with Mesa's software renderer.
         xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest[@]}"
     fi
+}
+
+# The Debian package of a build, in build/PRESET/package/. Only the game is built for it (the install
+# rules do not ask for the tests), so the package of a finished build costs its copy and compression.
+make_package() {  # make_package PRESET
+    local preset=$1
+    build "$preset" trisize >&2
+    rm -f "build/$preset/package/"trisize_*.deb
+    cpack --config "build/$preset/CPackConfig.cmake" -B "build/$preset/package" >/dev/null
+    ls "build/$preset/package/"trisize_*.deb
+}
+
+# The package as a player's machine gets it: unpacked into a staging root, its dependencies
+# resolvable by apt on this system, and the game in it passes its check with the data it finds
+# beside itself (no --data).
+check_package() {  # check_package DEB
+    local deb=$1 root
+    root="$(dirname "$deb")/root"
+    rm -rf "$root"
+    dpkg-deb -x "$deb" "$root"
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for lib in libsdl2 libbullet libsqlite3 libfreetype libpng libepoxy libgl1 fonts-noto-cjk; do
+        case "$depends" in *"$lib"*) ;; *) echo "package: $deb does not depend on $lib (Depends: $depends)" >&2; return 1 ;; esac
+    done
+    if ! apt-get install --simulate -qq "$PWD/$deb" >/dev/null 2>"$root.apt.log"; then
+        cat "$root.apt.log" >&2
+        echo "package: apt cannot install $deb here" >&2
+        return 1
+    fi
+    local out
+    if ! out=$(cd "$root" && usr/bin/trisize --check); then
+        echo "$out" >&2
+        echo "package: the installed game's --check failed" >&2
+        return 1
+    fi
+    echo "package: $deb installs; the installed game: $(tail -n 1 <<<"$out")"
 }
 
 # Each fuzz target with its seeds: the project's own corpus (the inputs that once broke the game),
@@ -124,6 +165,11 @@ case "$cmd" in
         [ "${1:-}" = "--sanitize" ] && sanitize=1
         run_suite ci
         build/ci/trisize --check --data data
+        if [ "${CI:-}" = "true" ]; then
+            # The package of the build just tested: no second build.
+            ensure_packages "${PACKAGE_PACKAGES[@]}"
+            check_package "$(make_package ci)"
+        fi
         if [ "$sanitize" = 1 ]; then
             export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -142,6 +188,11 @@ case "$cmd" in
         seconds=${1:-300}
         case "$seconds" in ''|*[!0-9]*) echo "do: fuzz SECONDS: a whole number of seconds, not \"$seconds\"" >&2; exit 2 ;; esac
         run_fuzz "$seconds"
+        ;;
+    package)
+        ensure_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        deb=$(make_package dev)
+        echo "do: wrote $deb (install it with: sudo apt install ./$deb)"
         ;;
     bench)
         ensure_packages "${PACKAGES[@]}"
@@ -175,7 +226,7 @@ case "$cmd" in
         echo "do: wrote docs/components.md"
         ;;
     *)
-        sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
         [ -z "$cmd" ] || [ "$cmd" = help ] || exit 2
         ;;
 esac

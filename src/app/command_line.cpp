@@ -21,7 +21,8 @@ const char* usageText() {
            "\n"
            "  --headless         run without a window (fixed frame time of 1/60 s)\n"
            "  --scene NAME       start in this scene instead of \"StartUp\"\n"
-           "  --data DIR         the level data folder (default: the data folder next to the game)\n"
+           "  --data DIR         the level data folder (default: ../share/trisize beside the installed\n"
+           "                     game, else the data folder of the tree it was built in)\n"
            "  --prefs PATH       the saved-game store to use (default: ~/.local/share/trisize/prefs.db)\n"
            "  --seed N           seed of the random numbers\n"
            "  --frames N         stop after N frames\n"
@@ -142,6 +143,27 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     }
     return cl;
+}
+
+std::filesystem::path dataDirFor(const std::filesystem::path& executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path bin = executable.parent_path();
+    const fs::path installed = bin.parent_path() / "share" / "trisize";
+    if (fs::is_regular_file(installed / "project.json", ec)) return installed;
+    for (fs::path dir = bin; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (fs::is_regular_file(dir / "data" / "project.json", ec)) return dir / "data";
+        if (dir.parent_path() == dir) break;
+    }
+    return "data";
+}
+
+std::string defaultDataDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return dataDirFor(exe).string();
 }
 
 int runCheck(const std::string& dataDir) {

@@ -1,6 +1,7 @@
 #pragma once
 // The trisize command line.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ struct CommandLine {
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 const char* usageText();
 int runCommandLine(int argc, char** argv);
+
+// Where the level data is when --data does not say: for a game installed as <prefix>/bin/trisize,
+// <prefix>/share/trisize; for a game run from its build folder, the nearest folder above the
+// binary that holds data/project.json (build/<preset>/trisize -> data/); else ./data.
+std::filesystem::path dataDirFor(const std::filesystem::path& executable);
+// The same for this process (its executable as the system knows it, else argv[0]).
+std::string defaultDataDir(const char* argv0);
 
 // Validates every scene and template of a data folder; prints each problem; 0 when there is none.
 int runCheck(const std::string& dataDir);

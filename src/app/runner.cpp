@@ -13,18 +13,6 @@
 
 namespace ts {
 
-std::string defaultDataDir(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        if (fs::is_regular_file(dir / "data" / "project.json", ec)) return (dir / "data").string();
-        if (dir.parent_path() == dir) break;
-    }
-    return "data";
-}
-
 GameOptions playerGameOptions(const CommandLine& cl, const std::string& dataDir, bool headless) {
     auto log = std::make_shared<Log>();
     GameOptions options;

@@ -7,8 +7,6 @@
 
 namespace ts {
 
-// The data folder next to the executable (build/<preset>/trisize -> data/), else ./data.
-std::string defaultDataDir(const char* argv0);
 int runGame(const CommandLine& cl, const std::string& dataDir);
 // The options of a game as a player starts it: the player's store (or --prefs) with the log file
 // beside it, the seed of the command line.

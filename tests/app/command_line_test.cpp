@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
 
 #include "app/command_line.h"
 
@@ -106,6 +109,39 @@ TEST(CommandLine, HeadlessRunsTheGivenFramesAndRefusesUnknownScenes) {
     EXPECT_EQ(run("--headless --frames 3 --scene ../../etc" + data, out), 1) << out;
     EXPECT_NE(out.find("not a scene of this game"), std::string::npos) << out;
     std::remove("/tmp/trisize-cl-test.db");
+}
+
+}  // namespace
+}  // namespace ts
+
+namespace ts {
+namespace {
+
+// Where the game looks for its data without --data: beside an installed binary, above a build one.
+TEST(CommandLine, FindsTheDataOfAnInstalledGameAndOfABuildFolder) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "trisize-datadir-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    auto project = [](const fs::path& dir) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "project.json") << "{}";
+    };
+    project(root / "usr" / "share" / "trisize");
+    fs::create_directories(root / "usr" / "bin");
+    project(root / "src" / "data");
+    fs::create_directories(root / "src" / "build" / "ci");
+    fs::create_directories(root / "opt" / "bin");
+    fs::create_directories(root / "usr" / "share" / "other");
+
+    EXPECT_EQ(dataDirFor(root / "usr" / "bin" / "trisize"), root / "usr" / "share" / "trisize");
+    EXPECT_EQ(dataDirFor(root / "src" / "build" / "ci" / "trisize"), root / "src" / "data");
+    // Nothing installed and no source tree above: the data folder of the working directory.
+    EXPECT_EQ(dataDirFor(root / "opt" / "bin" / "trisize"), fs::path("data"));
+    // A share/trisize without the project file is not the game's data.
+    fs::remove(root / "usr" / "share" / "trisize" / "project.json");
+    EXPECT_EQ(dataDirFor(root / "usr" / "bin" / "trisize"), fs::path("data"));
+    fs::remove_all(root);
 }
 
 }  // namespace
