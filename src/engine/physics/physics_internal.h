@@ -86,6 +86,9 @@ struct BodySettings {
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    float friction = 0.5f;
+    float rollingFriction = 0.0f;
+    bool continuousCollision = false;
     bool operator==(const BodySettings&) const = default;
 };
 

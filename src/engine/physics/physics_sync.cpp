@@ -23,6 +23,9 @@ BodySettings settingsOf(const Rigidbody& rb) {
     s.useGravity = rb.useGravity;
     s.isKinematic = rb.isKinematic;
     s.constraints = rb.constraints;
+    s.friction = std::isfinite(rb.friction) ? std::clamp(rb.friction, 0.0f, 10.0f) : 0.5f;
+    s.rollingFriction = std::isfinite(rb.rollingFriction) ? std::clamp(rb.rollingFriction, 0.0f, 10.0f) : 0.0f;
+    s.continuousCollision = rb.continuousCollision;
     return s;
 }
 
@@ -405,6 +408,17 @@ void PhysicsWorld::rebuildBody(BodyActor& a) {
                                    RigidbodyConstraints::FreezeRotationZ));
     b.setDamping(bulletDamping(s.drag, lastStep_), bulletDamping(s.angularDrag, lastStep_));
     b.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    b.setFriction(s.friction);
+    b.setRollingFriction(s.rollingFriction);
+    // Swept as a sphere a little smaller than the body whenever a step moves it by more than half
+    // its radius: the body cannot skip over a wall thinner than itself.
+    float ccdRadius = 0.0f;
+    if (s.continuousCollision && !s.isKinematic) {
+        btVector3 centre;
+        shape->getBoundingSphere(centre, ccdRadius);
+    }
+    b.setCcdMotionThreshold(ccdRadius * 0.5f);
+    b.setCcdSweptSphereRadius(ccdRadius * 0.8f);
     b.updateInertiaTensor();
 
     const btTransform pose = (objectPose * Pose{a.com, glm::quat(1, 0, 0, 0)}).toBt();

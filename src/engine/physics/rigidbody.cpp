@@ -73,6 +73,14 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
                "the body follows its transform and pushes dynamic bodies instead of being simulated")
         .field("constraints", &Rigidbody::constraints,
                "axes it may not move along or turn about, in world space (\"FreezePositionY\", \"FreezeAll\")")
+        .field("friction", &Rigidbody::friction,
+               "sliding friction, 0 (ice) to 1 (rubber); a contact takes the product of both sides' (a "
+               "collider without a body counts 0.5)")
+        .field("rollingFriction", &Rigidbody::rollingFriction,
+               "slows a rolling ball or wheel on any surface; 0 rolls on for ever, 0.02 to 0.1 suits a ball")
+        .field("continuousCollision", &Rigidbody::continuousCollision,
+               "sweep the body through each step so that it cannot pass through a thin wall at speed "
+               "(for small fast bodies such as balls)")
         .state("velocity", &Rigidbody::velocity_, "world-space velocity as of the last step (or as last set)")
         .state("angularVelocity", &Rigidbody::angularVelocity_,
                "world-space spin in radians per second as of the last step")

@@ -61,6 +61,13 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // The surface: sliding friction (0 ice .. 1 rubber; a contact takes the product of both sides'),
+    // and rolling friction, which slows a rolling ball or wheel on any surface.
+    float friction = 0.5f;
+    float rollingFriction = 0.0f;
+    // A small fast body (a ball) is swept through its step instead of moved in jumps, so that it cannot
+    // pass through a thin wall at speed.
+    bool continuousCollision = false;
 
     static void describe(TypeBuilder<Rigidbody>& t);
 

@@ -342,3 +342,60 @@ TEST(PhysicsDeterminism, TwoRunsOfOneScenePileUpExactlyAlike) {
 
 }  // namespace
 }  // namespace ts::test
+
+namespace ts::test {
+namespace {
+
+// A scene of its own for each run of a table.
+struct Scene : PhysicsScene {
+    void TestBody() override {}
+};
+
+// A ball of radius 0.2 on a long floor, started rolling at 3 m/s: how far it has got after 4 s.
+float rolledDistance(float rollingFriction) {
+    Scene s;
+    GameObject& floor = s.object("Floor", {0, -0.5f, 0});
+    s.box(floor, {200, 1, 4});
+    GameObject& ball = s.object("Ball", {0, 0.2f, 0});
+    ball.addComponent<SphereCollider>().radius = 0.2f;
+    Rigidbody& rb = s.body(ball, false, true);
+    rb.rollingFriction = rollingFriction;
+    rb.angularDrag = 0.0f;
+    s.step(5);
+    rb.setVelocity({3, 0, 0});
+    rb.setAngularVelocity({0, 0, -15});  // already rolling, not sliding
+    s.step(200);
+    return ball.transform().position().x;
+}
+
+TEST(BallSurfaces, RollingFrictionBringsARollingBallToRest) {
+    const float free = rolledDistance(0.0f);
+    const float slowed = rolledDistance(0.05f);
+    EXPECT_GT(free, 10.0f) << "without rolling friction it rolls on";
+    EXPECT_LT(slowed, free * 0.6f) << "rolling friction slows it";
+    EXPECT_GT(slowed, 0.3f) << "but it still rolls";
+}
+
+// A fast ball thrown at a wall 2 cm thick: without continuous collision a step of 1.2 m jumps the
+// wall; with it the ball stays on its side.
+TEST(BallSurfaces, ContinuousCollisionStopsAFastBallAtAThinWall) {
+    for (const bool continuous : {false, true}) {
+        Scene s;
+        GameObject& wall = s.object("Wall", {0, 0, 0});
+        s.box(wall, {0.02f, 4, 4});
+        GameObject& ball = s.object("Ball", {-3, 0, 0});
+        ball.addComponent<SphereCollider>().radius = 0.1f;
+        Rigidbody& rb = s.body(ball);
+        rb.continuousCollision = continuous;
+        s.step(1);
+        rb.setVelocity({60, 0, 0});
+        s.step(10);
+        if (continuous)
+            EXPECT_LT(ball.transform().position().x, 0.0f) << "swept: it meets the wall";
+        else
+            EXPECT_GT(ball.transform().position().x, 0.0f) << "not swept: the step jumps the wall";
+    }
+}
+
+}  // namespace
+}  // namespace ts::test
