@@ -141,7 +141,7 @@ void ResizeButton::OnPointerDown() {
 
 void HoldingItem::describe(TypeBuilder<HoldingItem>& t) {
     t.field("item", &HoldingItem::item,
-            "the item it holds: grown while the holder is big, shrunk away otherwise, until it is taken")
+            "the item it holds: grown while the holder is big, shrunk away (and locked) otherwise, until it is taken")
         .field("size", &HoldingItem::size, "uniform scale of the item while it shows")
         .field("spawnSound", &HoldingItem::spawnSound, "played when the item appears")
         .state("up", &HoldingItem::up, "the item is showing")
@@ -152,6 +152,10 @@ TS_COMPONENT(HoldingItem)
 
 void HoldingItem::Start() {
     if (auto* s = getComponent<AudioSource>()) source_ = s->refAs<AudioSource>();
+    if (ScaleObject* it = item.get()) {
+        itemStatic_ = it->isStaticObject;
+        itemCantScale_ = it->cantScale;
+    }
 }
 
 void HoldingItem::Update() {
@@ -175,6 +179,38 @@ void HoldingItem::Update() {
     }
     // Once taken, the item is the player's: the holder no longer shows or hides it.
     if (it->isPickedUp()) pickedUp = true;
+    // Until then it can be taken or resized only while it shows: a click on the shrunk item
+    // inside the holder must not get it out without the holder's puzzle.
+    if (!pickedUp) {
+        it->isStaticObject = itemStatic_ || !up;
+        it->cantScale = itemCantScale_ || !up;
+    }
+}
+
+// ---- an object wedged until it has a size ----
+
+void WedgedUntilSize::describe(TypeBuilder<WedgedUntilSize>& t) {
+    t.field("freeSize", &WedgedUntilSize::freeSize, "the size level at which it comes loose (0 small, 1 normal, 2 big)")
+        .field("freeSound", &WedgedUntilSize::freeSound, "played when it comes loose")
+        .state("freed", &WedgedUntilSize::freed, "it has come loose and can be picked up for good");
+}
+TS_COMPONENT(WedgedUntilSize)
+
+void WedgedUntilSize::Start() {
+    if (auto* s = getComponent<AudioSource>()) source_ = s->refAs<AudioSource>();
+}
+
+void WedgedUntilSize::Update() {
+    if (freed) return;
+    ScaleObject* self = getComponent<ScaleObject>();
+    if (!self) return;
+    if (self->GetSize() == freeSize) {
+        self->CanPickUpSet();
+        playOnce(source_, freeSound, 1.0f);
+        freed = true;
+        return;
+    }
+    self->CanNotPickUpSet();
 }
 
 // ---- switching something on at the first pick-up ----

@@ -70,6 +70,7 @@ private:
 };
 
 // A holder that shows its item while it is big and hides it otherwise, until the item is taken.
+// A hidden item can be neither taken nor resized.
 class HoldingItem : public Component {
 public:
     static constexpr float kHiddenScale = 0.1f;
@@ -82,6 +83,24 @@ public:
     bool pickedUp = false;
 
     static void describe(TypeBuilder<HoldingItem>& t);
+    void Start() override;
+    void Update() override;
+
+private:
+    Ref<AudioSource> source_;
+    bool itemStatic_ = false, itemCantScale_ = false;  // the item's own settings, kept once it shows
+};
+
+// An object wedged fast where it stands: it cannot be picked up until the player gives it the size
+// level that frees it (a monument stuck in a crown of stone comes loose once it is made small).
+// Freed, it stays free.
+class WedgedUntilSize : public Component {
+public:
+    int freeSize = 0;             // setting: the size level that frees it
+    Asset<AudioClip> freeSound;   // setting: played when it comes loose
+    bool freed = false;           // state
+
+    static void describe(TypeBuilder<WedgedUntilSize>& t);
     void Start() override;
     void Update() override;
 

@@ -9,9 +9,16 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/collider.h"
+#include "engine/render/render_scene.h"
 #include "engine/tween/tween_system.h"
 
 namespace ts {
+
+namespace {
+constexpr float kRefusalSeconds = 0.35f;
+const glm::vec3 kHighlightColor{0.55f, 0.5f, 0.32f};  // a warm light, linear
+const glm::vec3 kRefusalColor{0.9f, 0.08f, 0.05f};    // red, linear
+}  // namespace
 
 void ScaleObject::describe(TypeBuilder<ScaleObject>& t) {
     t.field("size", &ScaleObject::size,
@@ -111,9 +118,28 @@ void ScaleObject::tweenToLevel(int level) {
 
 void ScaleObject::errorFeedback() {
     play(errorMaxSound);
+    refuse();
     errorSoundOk = false;
     scaleTimer = 0.4f;
     errorTimer = 0.6f;
+}
+
+void ScaleObject::refuse() {
+    refusedFor_ = kRefusalSeconds;
+    // A quick turn left and right, as a head says no; the hover wobble is the same kind of tween.
+    if (!insideObject) tweensOf(game()).punchRotation(transform(), glm::vec3(0, 14, 0), kRefusalSeconds, 16.0f, 1.0f);
+}
+
+bool ScaleObject::offersClick() const {
+    GameManagerWorld* m = manager_.get();
+    if (!m || m->GetActiveObject() != &gameObject() || cantSelect) return false;
+    const SaveGame* controller = SaveGame::Instance(game());
+    switch (controller ? controller->click : Click::Object) {
+        case Click::Object: return !isStaticObject;
+        case Click::Large: return !cantScale && !pickedUp && !m->HasPickedUp() && size < 2;
+        case Click::Small: return !cantScale && !pickedUp && !m->HasPickedUp() && size > 0;
+        default: return false;
+    }
 }
 
 bool ScaleObject::eligible() const {
@@ -312,6 +338,17 @@ void ScaleObject::Update() {
     Size(request);
 }
 
+// The highlight is drawn by the renderer in the frame that asks for it: the object that offers a
+// click shows a warm rim, a refused resize a red one for a moment.
+void ScaleObject::LateUpdate() {
+    if (refusedFor_ > 0.0f) {
+        refusedFor_ -= game().time().deltaTime();
+        RenderScene::of(game()).setHighlight(gameObject(), kRefusalColor, 1.0f);
+    } else if (offersClick()) {
+        RenderScene::of(game()).setHighlight(gameObject(), kHighlightColor, 1.0f);
+    }
+}
+
 void ScaleObject::FixedUpdate() {
     const float dt = game().time().fixedDeltaTime();
     if (insideObject) {
@@ -341,6 +378,7 @@ void ScaleObject::OnTriggerEnter(Collider& other) {
     tweenUniform(objectSmallSize);
     if (errorTimer <= 0.0f) {
         play(errorMaxSound);
+        refuse();
         errorTimer = 0.4f;
     }
     size = 0;

@@ -80,9 +80,13 @@ public:
     void CanSelect() { cantSelect = false; }
     void isInsideObject() { insideObject = true; }
     void isNotInsideObject() { insideObject = false; }
+    // True while it is the active object and a click in the current mode would pick it up (select)
+    // or resize it (grow, shrink): what the hover highlight shows.
+    bool offersClick() const;
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
     void FixedUpdate() override;
     void OnPointerOver() override;
     void OnPointerExit() override;
@@ -99,6 +103,7 @@ private:
     void tweenUniform(float s);
     float scaleOfLevel(int level) const;
     void errorFeedback();
+    void refuse();  // the visual "no" beside the error sound: a red flash and a shake
     bool eligible() const;
     void rotationGuard();
     void showCursor(const Texture* image);
@@ -110,6 +115,7 @@ private:
     Ref<AudioSource> source_;
     Ref<GameObject> marker_;
     Asset<Texture> cursorImage_, movingImage_, handImage_;
+    float refusedFor_ = 0.0f;  // seconds the red "no" still shows
 };
 
 // The landing marker under a dragged object; at rest it waits at the rest point.

@@ -419,6 +419,7 @@ void GlRenderer::setLighting(GlProgram& lit, const CameraDrawList& list) {
     lit.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
     lit.set("uAmbientSky", l.ambientSky);
     lit.set("uAmbientGround", l.ambientGround);
+    lit.set("uHighlight", l.highlightColor);
     const int dirs = static_cast<int>(l.extraDirectional.size());
     lit.set("uDirCount", dirs);
     for (int i = 0; i < dirs; ++i) {

@@ -21,7 +21,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
-out vec3 vParams;
+out vec4 vParams;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -34,7 +34,7 @@ void main() {
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission.rgb;
-    vParams = iParams.xyz;
+    vParams = iParams;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -49,7 +49,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
-in vec3 vParams;
+in vec4 vParams;  // specular, unlit, receives shadows, highlight
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
@@ -68,6 +68,7 @@ uniform vec3 uPointColor[8];
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uEye;
+uniform vec3 uHighlight;  // the rim colour of the highlighted object, linear
 out vec4 oColor;
 
 // A disc of twelve taps ordered so that the first four, and the first eight, spread evenly around
@@ -93,7 +94,7 @@ float sunShadow(vec3 n, float ndl) {
 void main() {
     vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     if (vParams.y > 0.5) {
-        oColor = vec4(min(base.rgb + vEmission, vec3(1.0)), base.a);
+        oColor = vec4(min(base.rgb + vEmission + pow(uHighlight, vec3(1.0 / 2.2)) * vParams.w * 0.3, vec3(1.0)), base.a);
         return;
     }
     vec3 albedo = pow(base.rgb, vec3(2.2));
@@ -128,6 +129,10 @@ void main() {
 #endif
 
     vec3 color = albedo * light + specular + pow(vEmission, vec3(2.2));
+    // The object the pointer would pick up or resize: a soft rim of light along its silhouette and
+    // a slight lift of the faces turned to the eye.
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    color += uHighlight * vParams.w * (0.1 + 1.1 * rim * rim);
     // A gentle shoulder keeps bright sunlit colours from clipping flat.
     color = color / (1.0 + 0.18 * max(max(color.r, color.g), color.b));
     oColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);

@@ -45,7 +45,7 @@ InstanceData instanceOf(MeshRenderer& r, const glm::mat4& model) {
     d.model = model;
     d.color = r.finalColor();
     d.emission = glm::vec4(r.finalEmission(), 0.0f);
-    d.params = {r.specular(), r.unlit() ? 1.0f : 0.0f, r.receiveShadows ? 1.0f : 0.0f, 0.0f};
+    d.params = {r.specular(), r.unlit() ? 1.0f : 0.0f, r.receiveShadows ? 1.0f : 0.0f, 0.0f};  // w: highlight
     return d;
 }
 
@@ -87,6 +87,7 @@ void FrameBuilder::buildLighting(RenderScene& scene) {
     l.ambientGround = srgbToLinear(glm::vec3(s.ambientGround)) * s.ambientIntensity;
     l.shadowStrength = std::clamp(s.shadowStrength, 0.0f, 1.0f);
     l.shadowDistance = std::max(s.shadowDistance, 1.0f);
+    l.highlightColor = scene.highlight().color;
 
     // The sun: the brightest directional light; the first enabled one on a tie.
     const Light* sun = nullptr;
@@ -133,6 +134,7 @@ void FrameBuilder::buildCamera(RenderScene& scene, CameraDrawList& out, const Ca
     items_.clear();
     transparentItems_.clear();
     scratch_.clear();
+    const bool highlighting = scene.highlight().strength > 0.0f && scene.highlight().root;
     for (MeshRenderer* r : scene.meshRenderers()) {
         if (!visibleTo(camera, *r)) continue;
         const Mesh& mesh = r->meshData();
@@ -142,8 +144,9 @@ void FrameBuilder::buildCamera(RenderScene& scene, CameraDrawList& out, const Ca
             ++out.culled;
             continue;
         }
-        const InstanceData d = instanceOf(*r, model);
+        InstanceData d = instanceOf(*r, model);
         if (d.color.a <= 0.0f) continue;  // faded out completely
+        if (highlighting) d.params.w = scene.highlightOf(r->gameObject());
         const Item item{&mesh, r->finalTexture(), glm::dot(world.center() - out.eye, forward),
                         static_cast<std::uint32_t>(scratch_.size())};
         scratch_.push_back(d);

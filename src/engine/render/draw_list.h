@@ -23,7 +23,7 @@ struct InstanceData {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec4 emission{0.0f};  // rgb
-    glm::vec4 params{0.0f};    // specular, unlit (0/1), receives shadows (0/1), unused
+    glm::vec4 params{0.0f};    // specular, unlit (0/1), receives shadows (0/1), highlight (0..1)
 };
 
 // Instances [first, first + count) of one mesh with one texture (null: plain white).
@@ -76,6 +76,7 @@ struct SceneLighting {
     glm::vec3 ambientSky{0.5f}, ambientGround{0.3f};  // linear
     float shadowStrength = 0.8f;
     float shadowDistance = 60.0f;
+    glm::vec3 highlightColor{1.0f};  // the rim of the highlighted object (params.w of its instances), linear
     static constexpr std::size_t kMaxPoints = 8;
     static constexpr std::size_t kMaxExtraDirectional = 3;
 };

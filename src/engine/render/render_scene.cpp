@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/game.h"
+#include "engine/core/object.h"
 #include "engine/render/particle_system.h"
 
 namespace ts {
@@ -12,6 +13,21 @@ void RenderScene::afterUpdate(float dt) {
     const std::vector<ParticleSystem*> systems = particles_;
     for (ParticleSystem* p : systems)
         if (std::find(particles_.begin(), particles_.end(), p) != particles_.end()) p->simulate(dt);
+}
+
+void RenderScene::setHighlight(GameObject& root, glm::vec3 color, float strength) {
+    highlight_.root = root.ref();
+    highlight_.color = color;
+    highlight_.strength = strength;
+}
+
+float RenderScene::highlightOf(const GameObject& object) const {
+    if (highlight_.strength <= 0.0f) return 0.0f;
+    const GameObject* root = highlight_.root.get();
+    if (!root) return 0.0f;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (t == &root->transform()) return highlight_.strength;
+    return 0.0f;
 }
 
 RenderScene& RenderScene::of(Game& game) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/core/handle.h"
 #include "engine/core/system.h"
 #include "engine/render/mesh.h"
 
@@ -48,6 +51,20 @@ public:
     void add(RenderSettings* s) { settings_.push_back(s); }
     void remove(RenderSettings* s) { erase(settings_, s); }
 
+    // A soft rim of light around one object and everything under it, drawn in the frame that set it
+    // (the game sets it anew every frame it wants one; each frame starts without).
+    struct Highlight {
+        Ref<GameObject> root;
+        glm::vec3 color{1.0f};  // linear
+        float strength = 0.0f;  // 0 none, 1 full
+    };
+    void setHighlight(GameObject& root, glm::vec3 color, float strength);
+    const Highlight& highlight() const { return highlight_; }
+    // The highlight's strength for a renderer's object: the highlight's when the object is its root
+    // or lies under it, else 0.
+    float highlightOf(const GameObject& object) const;
+
+    void beginFrame() override { highlight_ = Highlight{}; }
     // Particles move after every Update (and after tweens and animators have placed their emitters).
     void afterUpdate(float dt) override;
 
@@ -69,6 +86,7 @@ private:
     std::vector<SpriteRenderer*> sprites_;
     std::vector<LineRenderer*> lines_;
     std::vector<RenderSettings*> settings_;
+    Highlight highlight_;
 };
 
 }  // namespace ts
