@@ -349,6 +349,111 @@ TEST(HoldingItem, AnItemThatWasTakenIsLeftAlone) {
     EXPECT_FALSE(t.played(since, t.spawn));
 }
 
+// The player's way: a drag at the hidden item, and a grow click on it, do nothing until the holder
+// is big; then it is taken, and shrinking the holder no longer locks it.
+TEST(HoldingItem, TheHiddenItemCanBeNeitherTakenNorGrown) {
+    Bush t;
+    const glm::vec3 at = t.item->transform().position();
+    t.pointAt(at);
+    t.frames(2);
+    t.press();
+    t.frames(1);
+    t.pointAt(glm::vec3(-3, 0, -2));
+    t.frames(10);
+    t.release();
+    t.frames(2);
+    EXPECT_FALSE(t.item->isPickedUp());
+    EXPECT_NEAR(glm::length(t.item->transform().position() - at), 0.0f, 1e-3f);
+    t.controller->click = Click::Large;
+    t.pointAt(at);
+    t.frames(2);
+    t.press();
+    t.frames(30);
+    t.release();
+    t.frames(2);
+    EXPECT_EQ(t.item->GetSize(), 1);
+    EXPECT_NEAR(t.itemScale(), HoldingItem::kHiddenScale, 1e-3f);
+
+    t.controller->click = Click::Object;
+    t.holder->size = 2;
+    t.frames(30);
+    EXPECT_FALSE(t.item->IsObjectStatic());
+    EXPECT_FALSE(t.item->cantScale);
+    t.pointAt(at);
+    t.frames(2);
+    t.press();
+    t.frames(1);
+    t.pointAt(glm::vec3(-3, 0, -2));
+    t.frames(10);
+    EXPECT_TRUE(t.item->isPickedUp());
+    t.release();
+    t.frames(2);
+    t.holder->size = 1;
+    t.frames(30);
+    EXPECT_FALSE(t.item->IsObjectStatic());
+    EXPECT_FALSE(t.item->cantScale);
+}
+
+// A level may lock the item for good; showing it keeps that.
+TEST(HoldingItem, AnItemLockedByTheLevelStaysLocked) {
+    Diorama t;
+    GameObject& box = t.makeCube("Box", {0, 0.5f, 0});
+    GameObject& gem = t.makeCube("Gem", {2, 0.5f, 0});
+    gem.getComponent<ScaleObject>()->cantScale = true;
+    auto& holding = box.addComponent<HoldingItem>();
+    holding.item = gem.getComponent<ScaleObject>()->refAs<ScaleObject>();
+    t.frames(5);
+    EXPECT_TRUE(gem.getComponent<ScaleObject>()->IsObjectStatic());
+    box.getComponent<ScaleObject>()->size = 2;
+    t.frames(5);
+    EXPECT_FALSE(gem.getComponent<ScaleObject>()->IsObjectStatic());
+    EXPECT_TRUE(gem.getComponent<ScaleObject>()->cantScale);
+}
+
+TEST(WedgedUntilSize, StuckUnderADragUntilItHasItsSizeThenFreeForGood) {
+    Diorama t;
+    GameObject& stone = t.makeCube("Stone", {0, 0.5f, 0});
+    ScaleObject* s = stone.getComponent<ScaleObject>();
+    stone.getComponent<Rigidbody>()->isKinematic = true;
+    auto& wedge = stone.addComponent<WedgedUntilSize>();
+    wedge.freeSize = 0;
+    wedge.freeSound = t.clip("loose");
+    t.frames(5);
+    auto dragAway = [&] {
+        t.pointAt(stone);
+        t.frames(2);
+        t.press();
+        t.frames(1);
+        t.pointAt(glm::vec3(-3, 0, -2));
+        t.frames(10);
+        const bool held = s->isPickedUp();
+        t.release();
+        t.frames(2);
+        return held;
+    };
+    EXPECT_FALSE(dragAway());
+    EXPECT_NEAR(stone.transform().position().x, 0.0f, 1e-3f);
+    s->size = 2;  // another size frees nothing
+    t.frames(2);
+    EXPECT_FALSE(dragAway());
+    const unsigned long since = t.soundMark();
+    t.controller->click = Click::Small;
+    s->size = 1;
+    t.pointAt(stone);
+    t.frames(2);
+    t.press();
+    t.frames(2);
+    t.release();
+    t.frames(2);
+    EXPECT_EQ(s->GetSize(), 0);
+    EXPECT_TRUE(wedge.freed);
+    EXPECT_TRUE(t.played(since, wedge.freeSound.get()));
+    t.controller->click = Click::Object;
+    s->size = 1;  // grown again later: still free
+    t.frames(2);
+    EXPECT_TRUE(dragAway());
+}
+
 TEST(HoldingItem, AnItemThatIsGoneStopsNothing) {
     Bush t;
     t.game->world().destroy(t.item->gameObject());
