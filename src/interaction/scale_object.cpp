@@ -127,7 +127,9 @@ void ScaleObject::errorFeedback() {
 void ScaleObject::refuse() {
     refusedFor_ = kRefusalSeconds;
     // A quick turn left and right, as a head says no; the hover wobble is the same kind of tween.
-    if (!insideObject) tweensOf(game()).punchRotation(transform(), glm::vec3(0, 14, 0), kRefusalSeconds, 16.0f, 1.0f);
+    // With reduced motion the red flash alone says it.
+    if (!insideObject && !reducedMotion(game()))
+        tweensOf(game()).punchRotation(transform(), glm::vec3(0, 14, 0), kRefusalSeconds, 16.0f, 1.0f);
 }
 
 bool ScaleObject::offersClick() const {
