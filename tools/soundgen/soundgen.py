@@ -574,6 +574,119 @@ def music_night():
     return song(57, 72, 24, prog, melody, "k...s...", 409, pad_gain=0.3, pluck_gain=0.4)
 
 
+# ---- the time machine's world ----------------------------------------------------------------------
+
+def portal_open():
+    # The portal opening on an era: a shimmering rise into a soft bell.
+    seconds = 1.2
+    n = samples(seconds)
+    rise = tone(220.0, seconds, glide_to=880.0, harmonics=((1, 1.0), (2, 0.3), (3, 0.12)), vibrato=(11.0, 0.02))
+    out = multiply(rise, envelope(n, 0.05, hold=0.5, release=0.6))
+    mix_into(out, fm_bell(midi(88), 1.0, ratio=2.0, index=1.2, decay=3.5), 0.45, gain=0.5)
+    return normalise(out, 0.8)
+
+
+def portal_close():
+    # The portal closing back: a falling swirl that ends in a low thump.
+    seconds = 1.0
+    n = samples(seconds)
+    fall = tone(700.0, seconds, glide_to=110.0, harmonics=((1, 1.0), (2, 0.4)), vibrato=(14.0, 0.03))
+    air = band_pass(white_noise(seconds, 131), lambda i: 2400.0 - 2000.0 * i / n, q=1.5)
+    out = [0.7 * f + 0.5 * a for f, a in zip(fall, air)]
+    out = multiply(out, envelope(n, 0.01, hold=0.5, release=0.45))
+    mix_into(out, multiply(tone(70.0, 0.3, glide_to=45.0), envelope(samples(0.3), 0.002, decay_rate=12.0)), 0.6)
+    return normalise(out, 0.8)
+
+
+def ambience_portal():
+    # The open portal: a low hum that breathes, with a glassy shimmer above it.
+    n = samples(AMBIENCE_SECONDS + 1.0)
+    hum = tone(55.0, AMBIENCE_SECONDS + 1.0, harmonics=((1, 1.0), (2, 0.5), (3, 0.2)))
+    shimmer = band_pass(white_noise(AMBIENCE_SECONDS + 1.0, 137), 3200.0, q=6.0)
+    r = 3.0 / AMBIENCE_SECONDS
+    out = [0.35 * h * (0.6 + 0.4 * slow_wobble(i, r)) + 0.5 * s * slow_wobble(i, 2 * r, 1.0)
+           for i, (h, s) in enumerate(zip(hum, shimmer))]
+    out = crossfade_loop(out[:n], AMBIENCE_SECONDS, 1.0)
+    rng = Noise(139)
+    t = 0.5
+    while t < AMBIENCE_SECONDS:
+        mix_into(out, fm_bell(midi(rng.uniform(84, 96)), 1.5, ratio=2.7, index=0.7, decay=3.0), t,
+                 gain=rng.uniform(0.05, 0.12), wrap=True)
+        t += rng.uniform(1.5, 3.0)
+    return normalise(out, 0.45)
+
+
+def ambience_primeval():
+    # The primeval forest: warm damp air, buzzing insects and now and then a deep call far off.
+    air = low_pass(white_noise(AMBIENCE_SECONDS + 1.0, 149), 500.0)
+    out = [0.6 * v for v in crossfade_loop(air, AMBIENCE_SECONDS, 1.0)]
+    rng = Noise(151)
+    t = 0.2
+    while t < AMBIENCE_SECONDS:
+        d = rng.uniform(0.4, 1.2)
+        buzz = tone(rng.uniform(180.0, 260.0), d, harmonics=((1, 1.0), (2, 0.7), (3, 0.5), (4, 0.3)),
+                    vibrato=(rng.uniform(20.0, 40.0), 0.04))
+        mix_into(out, multiply(buzz, envelope(len(buzz), d * 0.3, hold=d * 0.2, release=d * 0.5)), t,
+                 gain=rng.uniform(0.04, 0.09), wrap=True)
+        t += rng.uniform(0.5, 1.5)
+    for at in (2.5, 8.0):
+        f = rng.uniform(80.0, 110.0)
+        call = tone(f, 1.6, glide_to=f * 0.7, harmonics=((1, 1.0), (2, 0.6), (3, 0.3)), vibrato=(5.0, 0.02))
+        mix_into(out, multiply(low_pass(call, 600.0), envelope(len(call), 0.3, hold=0.6, release=0.7)), at,
+                 gain=0.35, wrap=True)
+    return normalise(out, 0.5)
+
+
+def ambience_antiquity():
+    # The age of temples: a dry breeze, cicadas and a far bell from a hill.
+    air = low_pass(low_pass(white_noise(AMBIENCE_SECONDS + 1.0, 157), 900.0), 1200.0)
+    r = 2.0 / AMBIENCE_SECONDS
+    out = [0.8 * v * (0.4 + 0.6 * slow_wobble(i, r)) for i, v in enumerate(crossfade_loop(air, AMBIENCE_SECONDS, 1.0))]
+    rng = Noise(163)
+    t = 0.4
+    while t < AMBIENCE_SECONDS:
+        d = rng.uniform(0.8, 1.8)
+        cicada = multiply(band_pass(white_noise(d, int(rng.uniform(1, 1e6))), 6500.0, q=4.0),
+                          [0.5 + 0.5 * math.sin(TAU * 60.0 * i / RATE) for i in range(samples(d))])
+        mix_into(out, multiply(cicada, envelope(len(cicada), 0.2, hold=d * 0.5, release=d * 0.3)), t,
+                 gain=0.25, wrap=True)
+        t += rng.uniform(1.5, 3.0)
+    for at in (1.0, 7.0):
+        mix_into(out, fm_bell(midi(67), 3.5, ratio=1.41, index=2.0, decay=1.2), at, gain=0.25, wrap=True)
+    return normalise(out, 0.45)
+
+
+def ambience_future():
+    # The future: the hum of machines, a soft sweep of air and small beeps of devices at work.
+    n = samples(AMBIENCE_SECONDS)
+    hum = tone(120.0, AMBIENCE_SECONDS, harmonics=((1, 1.0), (2, 0.45), (3, 0.3), (5, 0.12)))
+    r = 1.0 / AMBIENCE_SECONDS
+    air = crossfade_loop(band_pass(white_noise(AMBIENCE_SECONDS + 1.0, 167), 900.0, q=0.8), AMBIENCE_SECONDS, 1.0)
+    out = [0.18 * h + 0.5 * a * (0.5 + 0.5 * slow_wobble(i, 2 * r)) for i, (h, a) in enumerate(zip(hum, air[:n]))]
+    rng = Noise(173)
+    t = 0.3
+    while t < AMBIENCE_SECONDS:
+        f = rng.uniform(1200.0, 2400.0)
+        for k in range(int(rng.uniform(1, 4))):
+            beep = tone(f * (1.0 + 0.25 * k), 0.07)
+            mix_into(out, multiply(beep, envelope(len(beep), 0.004, hold=0.04, release=0.02)), t + 0.1 * k,
+                     gain=0.08, wrap=True)
+        t += rng.uniform(0.8, 2.0)
+    return normalise(out, 0.45)
+
+
+def music_clockwork():
+    # D dorian, light and curious, at 100 beats a minute with a ticking clock: i IV i VII, 32 bars
+    # (77 s); the tune, its answer an octave up, a middle of pads and ticks, the tune again.
+    prog = [[0, 3, 7], [5, 9, 12], [0, 3, 7], [-2, 2, 5]]
+    tune = [(0, 0, 12, 1), (0, 1, 14, 0.5), (0, 1.5, 15, 0.5), (0, 2, 17, 2),
+            (1, 0, 21, 1), (1, 1, 19, 1), (1, 2, 17, 2),
+            (2, 0, 15, 1), (2, 1, 14, 1), (2, 2, 12, 1), (2, 3, 10, 1),
+            (3, 0, 14, 2), (3, 2, 9, 2)]
+    melody = phrase(tune, 4) + phrase(tune, 8, transpose=12) + phrase(tune, 20) + phrase(tune, 24, transpose=12)
+    return song(50, 100, 32, prog, melody, "khhhshhh", 181, pad_gain=0.2, pluck_gain=0.45, drum_bars=range(2, 30))
+
+
 # ---- the clip set ---------------------------------------------------------------------------------
 
 CLIPS = {
@@ -602,6 +715,13 @@ CLIPS = {
     "music_meadow": music_meadow,
     "music_harbour": music_harbour,
     "music_night": music_night,
+    "portal_open": portal_open,
+    "portal_close": portal_close,
+    "ambience_portal": ambience_portal,
+    "ambience_primeval": ambience_primeval,
+    "ambience_antiquity": ambience_antiquity,
+    "ambience_future": ambience_future,
+    "music_clockwork": music_clockwork,
 }
 
 

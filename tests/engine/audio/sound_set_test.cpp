@@ -43,6 +43,13 @@ const Expected kSounds[] = {
     {"music_meadow", 60.0, 120.0, true},
     {"music_harbour", 60.0, 120.0, true},
     {"music_night", 60.0, 120.0, true},
+    {"portal_open", 0.5, 2.0, false},
+    {"portal_close", 0.5, 2.0, false},
+    {"ambience_portal", 8.0, 30.0, true},
+    {"ambience_primeval", 8.0, 30.0, true},
+    {"ambience_antiquity", 8.0, 30.0, true},
+    {"ambience_future", 8.0, 30.0, true},
+    {"music_clockwork", 60.0, 120.0, true},
 };
 
 TEST(SoundSetTest, EveryClipLoadsAndIsFitToPlay) {

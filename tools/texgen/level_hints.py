@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Draws the hint cards of the world levels (three hints and the tortoise hint each) into
+data/textures/hints/, with the shapes of texgen.py. Each card is a small picture of where to look:
+what to resize, at which size, and what it opens.
+
+    python3 tools/texgen/level_hints.py [OUT_DIR]
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from texgen import CREAM, GREEN, INK, RED, SHADOW, WHITE, Canvas, hex_color, tortoise  # noqa: E402
+
+SUN = hex_color("#ffc640")
+ICE = hex_color("#cbe9f7")
+WATER = hex_color("#5aa9e6")
+STONE = hex_color("#b9b2c8")
+CRYSTAL = hex_color("#8ff0ff")
+BRASS = hex_color("#c8963e")
+PINK = hex_color("#ff7fb0")
+GOLD = hex_color("#f2c230")
+
+
+def card(c):
+    c.rect(0.04, 0.06, 0.96, 0.98, SHADOW, 0.1)
+    c.rect(0.04, 0.04, 0.96, 0.94, CREAM, 0.1)
+
+
+def arrow(c, x0, x1, y, color=INK):
+    c.line(x0, y, x1 - 0.05, y, 0.045, color)
+    c.polygon([(x1, y), (x1 - 0.08, y - 0.06), (x1 - 0.08, y + 0.06)], color)
+
+
+def plus(c, x, y, r=0.06, color=GREEN):
+    c.circle(x, y, r, color)
+    c.rect(x - r * 0.6, y - r * 0.15, x + r * 0.6, y + r * 0.15, WHITE)
+    c.rect(x - r * 0.15, y - r * 0.6, x + r * 0.15, y + r * 0.6, WHITE)
+
+
+def minus(c, x, y, r=0.06, color=RED):
+    c.circle(x, y, r, color)
+    c.rect(x - r * 0.6, y - r * 0.15, x + r * 0.6, y + r * 0.15, WHITE)
+
+
+def sun(c, x, y, r):
+    for k in range(8):
+        a = k * math.pi / 4
+        c.line(x + r * 1.15 * math.cos(a), y + r * 1.15 * math.sin(a),
+               x + r * 1.55 * math.cos(a), y + r * 1.55 * math.sin(a), r * 0.28, SUN)
+    c.circle(x, y, r, SUN)
+
+
+def tortoise_behind(c, draw_cover):
+    """The tortoise peeking out from behind something, with a turn arrow: turn the world."""
+    small = Canvas(c.size)
+    tortoise(small)
+    n = c.size
+    for y in range(n):
+        for x in range(n):
+            sx, sy = (x / n - 0.50) / 0.42, (y / n - 0.38) / 0.42
+            if 0 <= sx < 1 and 0 <= sy < 1:
+                r, g, b, a = small.px[int(sy * n) * n + int(sx * n)]
+                if a > 0:
+                    pr, pg, pb, pa = c.px[y * n + x]
+                    c.px[y * n + x] = (r * a + pr * (1 - a), g * a + pg * (1 - a), b * a + pb * (1 - a), max(a, pa))
+    draw_cover(c)
+    # A turning arrow below: turn the world round.
+    c.ring(0.5, 0.86, 0.05, 0.085, INK)
+    c.rect(0.40, 0.78, 0.5, 0.86, CREAM)
+    c.polygon([(0.36, 0.86), (0.46, 0.86), (0.41, 0.80)], INK)
+
+
+# ---- Valley ----
+
+def valley_1(c):
+    # Grow the sun once: the ice over the pond melts.
+    card(c)
+    sun(c, 0.27, 0.36, 0.11)
+    plus(c, 0.40, 0.22)
+    arrow(c, 0.45, 0.62, 0.40)
+    c.rect(0.64, 0.56, 0.90, 0.66, STONE, 0.02)
+    c.rect(0.67, 0.46, 0.87, 0.56, WATER, 0.02)
+    for k in range(3):
+        c.line(0.70 + 0.06 * k, 0.30, 0.70 + 0.06 * k, 0.42, 0.02, ICE)
+    c.circle(0.50, 0.72, 0.09, hex_color("#ff8a8a"))
+
+
+def valley_2(c):
+    # The flower monument counts only in summer: the sun big.
+    card(c)
+    sun(c, 0.27, 0.38, 0.15)
+    plus(c, 0.40, 0.18)
+    plus(c, 0.50, 0.18)
+    arrow(c, 0.48, 0.62, 0.44)
+    c.rect(0.735, 0.42, 0.765, 0.82, GREEN)
+    for dx, dy in ((-0.07, 0), (0.07, 0), (0, -0.07), (0, 0.07)):
+        c.circle(0.75 + dx, 0.36 + dy, 0.055, PINK)
+    c.circle(0.75, 0.36, 0.045, SUN)
+
+
+def valley_3(c):
+    # A big weight on the red plate lifts the gate; the key fits while the house is small.
+    card(c)
+    c.rect(0.10, 0.70, 0.44, 0.76, RED, 0.02)
+    c.rect(0.15, 0.42, 0.39, 0.70, hex_color("#6f6a63"), 0.03)
+    plus(c, 0.27, 0.30)
+    c.rect(0.56, 0.30, 0.88, 0.34, hex_color("#7e563a"))
+    c.polygon([(0.58, 0.58), (0.72, 0.44), (0.86, 0.58)], hex_color("#b8493a"))
+    c.rect(0.61, 0.58, 0.83, 0.76, hex_color("#f0e2c4"), 0.01)
+    minus(c, 0.72, 0.84, 0.05)
+    c.circle(0.55, 0.20, 0.04, GOLD)
+    c.rect(0.58, 0.19, 0.72, 0.21, GOLD)
+
+
+def valley_tortoise(c):
+    card(c)
+
+    def house(cv):
+        cv.polygon([(0.22, 0.50), (0.42, 0.34), (0.62, 0.50)], hex_color("#b8493a"))
+        cv.rect(0.26, 0.50, 0.58, 0.74, hex_color("#f0e2c4"), 0.01)
+        cv.rect(0.38, 0.60, 0.46, 0.74, hex_color("#7e563a"))
+    tortoise_behind(c, house)
+
+
+# ---- Timeworks ----
+
+def conduit(c, x, base, h):
+    w = h * 0.35
+    c.rect(x - w * 0.8, base - h * 0.12, x + w * 0.8, base, BRASS, 0.01)
+    c.rect(x - w / 2, base - h * 0.85, x + w / 2, base - h * 0.12, CRYSTAL)
+    c.polygon([(x - w / 2, base - h * 0.85), (x + w / 2, base - h * 0.85), (x, base - h)], hex_color("#c8faff"))
+
+
+def pedestal(c, x, pips):
+    c.rect(x - 0.13, 0.62, x + 0.13, 0.80, STONE, 0.02)
+    for k in range(pips):
+        px = x + (k - (pips - 1) / 2) * 0.06
+        c.rect(px - 0.015, 0.66, px + 0.015, 0.76, hex_color("#4a3a60"))
+
+
+def era_hint(c, pips, height, draw_era):
+    card(c)
+    pedestal(c, 0.30, pips)
+    conduit(c, 0.30, 0.60, height)
+    arrow(c, 0.47, 0.62, 0.52)
+    draw_era(c)
+
+
+def fern(c):
+    c.rect(0.745, 0.60, 0.765, 0.80, hex_color("#7a5a3a"))
+    c.polygon([(0.66, 0.62), (0.755, 0.26), (0.85, 0.62)], hex_color("#3f8f3a"))
+    c.circle(0.755, 0.72, 0.05, hex_color("#9be07a"))
+
+
+def column(c):
+    c.rect(0.66, 0.26, 0.86, 0.31, hex_color("#e6d6ac"))
+    c.rect(0.70, 0.31, 0.82, 0.72, hex_color("#f3e8cc"))
+    c.rect(0.66, 0.72, 0.86, 0.78, hex_color("#e6d6ac"))
+    c.circle(0.76, 0.52, 0.04, hex_color("#ffd166"))
+
+
+def hover_pad(c):
+    c.rect(0.64, 0.64, 0.88, 0.68, hex_color("#d9e6f2"), 0.02)
+    c.rect(0.70, 0.68, 0.82, 0.80, hex_color("#9fe8ff"))
+    c.rect(0.72, 0.42, 0.80, 0.64, hex_color("#f3ead7"))
+    c.circle(0.76, 0.36, 0.05, hex_color("#7ad3f0"))
+
+
+def timeworks_1(c):
+    era_hint(c, 1, 0.18, fern)  # the conduit small in the slot with one mark: the ferns
+
+
+def timeworks_2(c):
+    era_hint(c, 2, 0.30, column)  # normal in the slot with two marks: the temple
+
+
+def timeworks_3(c):
+    era_hint(c, 3, 0.42, hover_pad)  # big in the slot with three marks: the hover pad
+
+
+def timeworks_tortoise(c):
+    card(c)
+
+    def arch(cv):
+        cv.rect(0.20, 0.30, 0.30, 0.74, STONE)
+        cv.rect(0.56, 0.30, 0.66, 0.74, STONE)
+        cv.rect(0.18, 0.24, 0.68, 0.32, hex_color("#a39cb8"))
+        cv.rect(0.30, 0.32, 0.56, 0.74, hex_color("#b58cff", 0.6))
+    tortoise_behind(c, arch)
+
+
+PICTURES = {
+    "valley_1.png": valley_1,
+    "valley_2.png": valley_2,
+    "valley_3.png": valley_3,
+    "valley_tortoise.png": valley_tortoise,
+    "timeworks_1.png": timeworks_1,
+    "timeworks_2.png": timeworks_2,
+    "timeworks_3.png": timeworks_3,
+    "timeworks_tortoise.png": timeworks_tortoise,
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "textures", "hints")
+    os.makedirs(out, exist_ok=True)
+    for name, draw in PICTURES.items():
+        c = Canvas(128)
+        draw(c)
+        c.save(os.path.join(out, name))
+        print(name)
+
+
+if __name__ == "__main__":
+    main()
