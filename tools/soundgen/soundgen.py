@@ -581,8 +581,8 @@ def portal_open():
     seconds = 1.2
     n = samples(seconds)
     rise = tone(220.0, seconds, glide_to=880.0, harmonics=((1, 1.0), (2, 0.3), (3, 0.12)), vibrato=(11.0, 0.02))
-    out = multiply(rise, envelope(n, 0.05, hold=0.5, release=0.6))
-    mix_into(out, fm_bell(midi(88), 1.0, ratio=2.0, index=1.2, decay=3.5), 0.45, gain=0.5)
+    out = multiply(rise, envelope(n, 0.05, hold=0.5, release=0.6)) + silence(0.6)
+    mix_into(out, fm_bell(midi(88), 1.3, ratio=2.0, index=1.2, decay=5.0), 0.45, gain=0.5)
     return normalise(out, 0.8)
 
 
