@@ -7,7 +7,7 @@
 namespace ts {
 
 void BallSpawner::describe(TypeBuilder<BallSpawner>& t) {
-    t.field("golfball", &BallSpawner::golfball, "the template copied at the spawn point (\"template:Name\"): a golf ball, a coaster cart")
+    t.field("golfball", &BallSpawner::golfball, "what is copied at the spawn point: a template (\"template:Name\") or a switched-off object of the scene, whose copies keep their references to the scene; the copy comes switched on")
         .state("spawned", &BallSpawner::spawned, "the current copy exists and has not asked for the next one")
         .field("spawnLate", &BallSpawner::spawnLate, "wait spawnTime before each new copy")
         .field("spawnTime", &BallSpawner::spawnTime, "the wait before a new copy, seconds")
@@ -24,8 +24,11 @@ void BallSpawner::Update() {
     }
     const GameObject* original = golfball.get();
     if (!original) return;  // nothing to copy: the level data names no template
-    // At the spawn point, turned as the template itself is turned.
-    world().instantiate(*original, transform().position(), original->transform().rotation());
+    // At the spawn point, turned as the template itself is turned. The original may be a switched-off
+    // object of the scene instead of a template (its copies then keep their references to the
+    // scene's objects); the copy always comes switched on.
+    GameObject& copy = world().instantiate(*original, transform().position(), original->transform().rotation());
+    copy.setActive(true);
     spawned = true;
 }
 

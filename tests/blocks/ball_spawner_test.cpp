@@ -6,6 +6,7 @@
 
 #include "blocks/ball_spawner.h"
 #include "blocks/block_table.h"
+#include "core/small_components.h"
 #include "engine/core/world.h"
 
 namespace ts::test {
@@ -103,6 +104,25 @@ TEST(BallSpawner, WithoutATemplateItMakesNothingAndGoesOnWaiting) {
     t.frames(5);
     EXPECT_EQ(t.world().objects().size(), before);
     EXPECT_FALSE(spawner.spawned);
+}
+
+// A switched-off object of the scene as the original: its copies come switched on, and a reference
+// from the copy to another object of the scene still points at that object.
+TEST(BallSpawner, CopiesASwitchedOffSceneObjectSwitchedOnWithItsReferencesToTheScene) {
+    BlockTable t;
+    GameObject& pillar = t.object("Pillar");
+    GameObject& original = t.object("Cart", nullptr, false);
+    original.addComponent<PointManager>().points = {pillar.ref()};  // a component that only refers
+    GameObject& point = t.object("CartSpawnPoint");
+    point.addComponent<BallSpawner>().golfball = original.ref();
+    t.frames(1);
+    std::vector<GameObject*> carts = copiesOf(t.world(), "Cart");
+    ASSERT_EQ(carts.size(), 2u);  // the switched-off original and its copy
+    GameObject* copy = carts[0] == &original ? carts[1] : carts[0];
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_FALSE(original.activeSelf());
+    ASSERT_EQ(copy->getComponent<PointManager>()->points.size(), 1u);
+    EXPECT_EQ(copy->getComponent<PointManager>()->points[0].get(), &pillar);
 }
 
 }  // namespace
