@@ -1,6 +1,7 @@
 #include "blocks/catapult.h"
 
 #include "blocks/block_helpers.h"
+#include "core/accessibility.h"
 #include "core/small_components.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -202,7 +203,7 @@ void Marketstall::Start() {
 // The awning's scale shakes for 0.3 s (strength 0.5, 10 jumps a second, turning up to 90 degrees,
 // fading out) and ends where it rests; a new shake takes over from one still running.
 void Marketstall::shakeAwning() {
-    if (!bounceMarket.get()) return;
+    if (!bounceMarket.get() || reducedMotion(game())) return;
     constexpr float kSeconds = 0.3f;
     shake_.strength = glm::vec3(0.5f);
     shake_.legs = oscillationLegs(kSeconds, 10.0f);

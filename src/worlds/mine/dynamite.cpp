@@ -2,6 +2,7 @@
 
 #include "blocks/block_helpers.h"
 #include "blocks/weighted_plunger.h"
+#include "core/accessibility.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
 #include "engine/core/object.h"
@@ -90,7 +91,7 @@ void DynamiteTrigger::blast() {
         p->setActive(true);
         popToScale(game(), p->transform(), glm::vec3(kPillarScale), kPillarSeconds);
     }
-    if (GameObject* c = cam.get())
+    if (GameObject* c = cam.get(); c && !reducedMotion(game()))
         tweensOf(game()).shakePosition(c->transform(), kShakeSeconds, 1.0f, 10.0f, 90.0f, false, true);
     exploded = true;
 }
