@@ -252,6 +252,16 @@ def put_down():
     return normalise([t * e + 2.5 * k * ke for t, e, k, ke in zip(thud, env, knock, knock_env)], 0.9)
 
 
+def golf_knock():
+    # A hard little ball meeting wood: a bright click over a short hollow tock.
+    n = samples(0.1)
+    tock = tone(1250.0, 0.1, glide_to=900.0, harmonics=((1, 1.0), (2.7, 0.35)))
+    click_noise = high_pass(white_noise(0.1, 57), 2500.0)
+    env = envelope(n, 0.0005, decay_rate=55.0)
+    click_env = envelope(n, 0.0002, decay_rate=260.0)
+    return normalise([t * e + 1.6 * c * ce for t, e, c, ce in zip(tock, env, click_noise, click_env)], 0.75)
+
+
 def sweep(f0, f1, seconds, seed):
     n = samples(seconds)
     body = tone(f0, seconds, glide_to=f1, harmonics=((1, 1.0), (2, 0.3), (3, 0.1)), vibrato=(14.0, 0.025))
@@ -696,6 +706,7 @@ CLIPS = {
     "pop_small": pop_small,
     "pick_up": pick_up,
     "put_down": put_down,
+    "golf_knock": golf_knock,
     "grow": grow,
     "shrink": shrink,
     "error": error,
