@@ -1,6 +1,7 @@
 #include "engine/ui/tooltip.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/graphic.h"
 
 namespace ts {
 
@@ -11,11 +12,23 @@ void Tooltip::describe(TypeBuilder<Tooltip>& t) {
 }
 TS_COMPONENT(Tooltip)
 
+bool Tooltip::shown() const {
+    // A picture that is switched off (hints hidden) explains nothing.
+    const Graphic* g = getComponent<Graphic>();
+    return (over || pinned) && (!g || g->enabled());
+}
+
 void Tooltip::show() {
-    if (GameObject* t = tip.get()) t->setActive(over || pinned);
+    if (GameObject* t = tip.get())
+        if (t->activeSelf() != shown()) t->setActive(shown());
 }
 
 void Tooltip::Start() { show(); }
+
+void Tooltip::Update() {
+    if (const Graphic* g = getComponent<Graphic>(); g && !g->enabled()) over = pinned = false;
+    show();
+}
 
 void Tooltip::OnPointerEnter() {
     over = true;

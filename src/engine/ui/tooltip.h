@@ -1,7 +1,8 @@
 #pragma once
 // A picture that explains itself: while the pointer is over the element, its `tip` (a panel with a
 // sentence, usually a child whose graphics let the pointer through) shows; a click keeps it
-// showing until the next click. Level data:
+// showing until the next click. While the element's own graphic is switched off, no tip shows.
+// Level data:
 //     {"type": "Tooltip", "tip": "hint1Tip"}
 #include "engine/core/registry.h"
 
@@ -16,12 +17,14 @@ public:
     static void describe(TypeBuilder<Tooltip>& t);
 
     void Start() override;
+    void Update() override;
     void OnPointerEnter() override;
     void OnPointerExit() override;
     void OnPointerDown() override;
     void OnDisable() override;
 
 private:
+    bool shown() const;
     void show();
 };
 
