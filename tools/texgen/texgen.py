@@ -306,6 +306,15 @@ def tortoise_mark(c):
         c.circle(0.5 + dx, 0.58 + dy, 0.05, (0.8, 0.8, 0.8, 1))
 
 
+def done_mark(c):
+    # A green seal with a white tick: a world whose monuments were all placed.
+    c.circle(0.5, 0.53, 0.46, SHADOW)
+    c.circle(0.5, 0.5, 0.46, WHITE)
+    c.circle(0.5, 0.5, 0.40, GREEN)
+    c.line(0.30, 0.52, 0.44, 0.66, 0.11, WHITE)
+    c.line(0.44, 0.66, 0.71, 0.36, 0.11, WHITE)
+
+
 PICTURES = {
     "cursor.png": (64, lambda c: arrow_cursor(c, WHITE)),
     "cursor_moving.png": (64, lambda c: hand(c, hex_color("#ffe3b3"))),
@@ -329,6 +338,7 @@ PICTURES = {
     "secrets_open.png": (128, secrets_open),
     "round_button.png": (128, round_button),
     "row_glow.png": (128, row_glow),
+    "done.png": (128, done_mark),
 }
 
 
