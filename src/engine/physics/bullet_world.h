@@ -16,6 +16,18 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's world, less the work it does for bodies asleep: a sleeping body has no velocity (Bullet
+// zeroes it when the body falls asleep, and anything that gives it one wakes it first), so damping
+// it and predicting its motion change nothing. In a level where most things rest, that was a large
+// part of the step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar step) override;
+};
+
 struct PhysicsWorld::Bullet {
     Bullet();
     ~Bullet();
@@ -24,7 +36,7 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ColliderMeshCache meshes;
     FaceCache faces;

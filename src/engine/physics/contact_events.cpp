@@ -34,7 +34,7 @@ bool touching(const btPersistentManifold& m) {
 }
 }  // namespace
 
-PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) const {
+PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p, std::uint64_t added) const {
     Side s;
     s.collider = p.ref;
     s.epoch = p.collider->epoch();
@@ -42,8 +42,10 @@ PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p) 
         s.body = p.body->ref;
         s.velocity = velocityOf(*p.body);
     }
-    const std::uint64_t added = world_->game().world().componentsAdded();
-    if (p.listensAt != added || !(p.listensBody == s.body)) {
+    // The same handle (not only the same body now): a body that went and came back is asked again.
+    const bool sameBody = p.listensBody.table() == s.body.table() && p.listensBody.index() == s.body.index() &&
+                          p.listensBody.generation() == s.body.generation();
+    if (p.listensAt != added || !sameBody) {
         p.listens = listening(s);
         p.listensAt = added;
         p.listensBody = s.body;
@@ -69,7 +71,7 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
         std::erase_if(previous_, [&](const Pair& p) { return dropped_.count(p.a.serial) || dropped_.count(p.b.serial); });
         dropped_.clear();
     }
-    found_.clear();
+    listed_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -86,28 +88,33 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
         const bool swapped = p1->order < p0->order;
         const ColliderProxy* a = swapped ? p1 : p0;
         const ColliderProxy* b = swapped ? p0 : p1;
-        found_.push_back({a->order, b->order, a, b, m, i, trigger, swapped});
+        listed_.push_back({a->order, b->order, a, b, m, i, trigger, swapped});
     }
     auto sameKey = [](const Found& x, const Found& y) {
         return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
     };
-    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
-        if (x.keyA != y.keyA) return x.keyA < y.keyA;
-        if (x.keyB != y.keyB) return x.keyB < y.keyB;
-        if (x.trigger != y.trigger) return x.trigger < y.trigger;
-        return x.index < y.index;
-    });
+    if (listed_ != lastListed_) {
+        found_ = listed_;
+        std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
+            if (x.keyA != y.keyA) return x.keyA < y.keyA;
+            if (x.keyB != y.keyB) return x.keyB < y.keyB;
+            if (x.trigger != y.trigger) return x.trigger < y.trigger;
+            return x.index < y.index;
+        });
+        lastListed_.swap(listed_);
+    }
 
     current_.clear();
     contacts_.clear();
+    const std::uint64_t added = world_->game().world().componentsAdded();
     for (std::size_t i = 0; i < found_.size();) {
         const Found& f = found_[i];
         Pair pair;
         pair.a = f.a->order;
         pair.b = f.b->order;
         pair.trigger = f.trigger;
-        pair.sideA = sideOf(*f.a);
-        pair.sideB = sideOf(*f.b);
+        pair.sideA = sideOf(*f.a, added);
+        pair.sideB = sideOf(*f.b, added);
         pair.contactsBegin = static_cast<std::uint32_t>(contacts_.size());
         std::size_t j = i;
         for (; j < found_.size() && sameKey(found_[j], f); ++j) {

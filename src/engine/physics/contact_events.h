@@ -52,6 +52,7 @@ private:
         int index;  // the manifold's place in Bullet's list, to keep the sort total
         bool trigger;
         bool manifoldSwapped;  // the manifold's first body is side b
+        bool operator==(const Found&) const = default;
     };
     struct Contact {
         glm::vec3 point{0.0f};
@@ -65,14 +66,17 @@ private:
         std::uint32_t index;
     };
 
-    Side sideOf(const ColliderProxy& p) const;
+    Side sideOf(const ColliderProxy& p, std::uint64_t componentsAdded) const;
     void deliver(Phase phase, const Pair& pair, bool toA);
     // Whether a component has none of these hooks (the engine's own physics components among them).
     static bool isSilent(const Component& c);
     static bool listening(const Side& side);
 
     PhysicsWorld* world_;
-    std::vector<Found> found_;
+    std::vector<Found> found_;  // sorted
+    // The touching manifolds as Bullet listed them, this step and the last: while they are the same,
+    // as in a level at rest, the sorted list of the last step still holds.
+    std::vector<Found> listed_, lastListed_;
     std::vector<Pair> previous_, current_, gone_;
     // Colliders that left since the last step: their pairs go without an exit at the next one.
     std::unordered_set<std::uint32_t> dropped_;

@@ -42,6 +42,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return a && b && ownersMayPair(*a, *b);
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(step);
+        body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+    }
+}
+
 PhysicsWorld::Bullet::Bullet() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects at rest keep their boxes; the physics world updates a static collider's box when it moves.
@@ -285,10 +294,17 @@ void PhysicsWorld::applyPending(BodyActor& a, float step) {
             glm::vec3(0.0f);
         rb.pendingTorque_ = rb.pendingAngularAcceleration_ = rb.pendingAngularImpulse_ =
             rb.pendingAngularVelocityChange_ = glm::vec3(0.0f);
+        rb.anyPending_ = false;
     };
     if (a.built.isKinematic) {
         clear();
         rb.sleepRequest_ = Rigidbody::SleepRequest::None;
+        a.stepVelocity = toGlm(b.getLinearVelocity());
+        return;
+    }
+    if (!rb.anyPending_ && rb.sleepRequest_ == Rigidbody::SleepRequest::None &&
+        rb.velocity_ == rb.syncedVelocity_ && rb.angularVelocity_ == rb.syncedAngularVelocity_) {
+        // Nothing asked of it since the last step (the common case).
         a.stepVelocity = toGlm(b.getLinearVelocity());
         return;
     }

@@ -101,6 +101,7 @@ void Rigidbody::setVelocity(const glm::vec3& v) { velocity_ = v; }
 void Rigidbody::setAngularVelocity(const glm::vec3& w) { angularVelocity_ = w; }
 
 void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
+    anyPending_ = true;
     switch (mode) {
         case ForceMode::Force: pendingForce_ += f; break;
         case ForceMode::Acceleration: pendingAcceleration_ += f; break;
@@ -110,6 +111,7 @@ void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
+    anyPending_ = true;
     switch (mode) {
         case ForceMode::Force: pendingTorque_ += torque; break;
         case ForceMode::Acceleration: pendingAngularAcceleration_ += torque; break;

@@ -110,6 +110,7 @@ private:
         pendingVelocityChange_{0.0f};
     glm::vec3 pendingTorque_{0.0f}, pendingAngularAcceleration_{0.0f}, pendingAngularImpulse_{0.0f},
         pendingAngularVelocityChange_{0.0f};
+    bool anyPending_ = false;  // a force or torque was added since the last step
     enum class SleepRequest : std::uint8_t { None, Wake, Sleep } sleepRequest_ = SleepRequest::None;
 };
 
