@@ -94,5 +94,53 @@ TEST_F(KinematicParts, WhatRestsOnTheIslandSleepsAndWakesWhenTheIslandTurns) {
     EXPECT_TRUE(islandBody.isSleeping());
 }
 
+// A kinematic pusher that starts far from a sleeping cube (their boxes do not meet when it starts to
+// move) and comes to touch it: the cube wakes at the touch and is pushed aside. The pusher is a body of
+// its own moving every step, one that rests between its moves, and a part moved inside a still body
+// (which has no velocity of its own, so it only pushes the cube out of itself).
+TEST_F(KinematicParts, AKinematicPusherWakesASleepingBodyItComesToTouch) {
+    enum class Pusher { Body, PausingBody, Part };
+    for (const Pusher kind : {Pusher::Body, Pusher::PausingBody, Pusher::Part}) {
+        SCOPED_TRACE(kind == Pusher::Body ? "a moving body" : kind == Pusher::PausingBody ? "a body that pauses" : "a moving part");
+        Game fresh{bareProject()};
+        fresh.project().gravity = {0, -9.81f, 0};
+        World& w = fresh.world();
+        GameObject& floor = w.createObject("Floor");
+        floor.transform().setLocalPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {40, 1, 40};
+        GameObject& cube = w.createObject("Cube");
+        cube.transform().setLocalPosition({0, 0.5f, 0});
+        cube.addComponent<BoxCollider>();
+        Rigidbody& rb = cube.addComponent<Rigidbody>();
+
+        GameObject& holder = w.createObject("Holder");
+        holder.addComponent<Rigidbody>().isKinematic = true;
+        const bool part = kind == Pusher::Part;
+        GameObject& pusher = part ? w.createObject("Pusher", &holder.transform()) : w.createObject("Pusher");
+        if (!part) pusher.addComponent<Rigidbody>().isKinematic = true;
+        pusher.addComponent<BoxCollider>();
+        pusher.transform().setLocalPosition({-6, 0.5f, 0});
+        // A second, still part far off, so that the pusher is one child of the holder's compound.
+        GameObject& anchor = w.createObject("Anchor", &holder.transform());
+        anchor.transform().setLocalPosition({0, 5, 20});
+        anchor.addComponent<BoxCollider>();
+
+        for (int i = 0; i < 400 && !rb.isSleeping(); ++i) fresh.frame(0.02f);
+        ASSERT_TRUE(rb.isSleeping());
+
+        // 5 cm a move, until the pusher's face is 20 cm into where the cube rested.
+        float x = -6.0f;
+        for (int i = 0; i < 1000 && x < -0.8f; ++i) {
+            if (kind != Pusher::PausingBody || i % 3 == 0) {
+                x += 0.05f;
+                pusher.transform().setLocalPosition({x, 0.5f, 0});
+            }
+            fresh.frame(0.02f);
+        }
+        EXPECT_FALSE(rb.isSleeping()) << "the cube the pusher came to touch is awake";
+        EXPECT_GT(cube.transform().position().x, part ? 0.02f : 0.15f) << "and pushed aside";
+    }
+}
+
 }  // namespace
 }  // namespace ts::test
