@@ -42,8 +42,7 @@ std::optional<std::filesystem::path> AssetCache::resolve(std::string_view path) 
 }
 
 const AssetBase* AssetCache::load(std::type_index type, std::string_view path, std::string& error) {
-    const auto key = std::make_pair(type, std::string(path));
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (auto it = cache_.find(KeyView(type, path)); it != cache_.end()) return it->second.get();
     auto loader = loaders().find(type);
     if (loader == loaders().end()) {
         error = "no loader for assets of this kind (\"" + std::string(path) + "\")";
@@ -62,7 +61,7 @@ const AssetBase* AssetCache::load(std::type_index type, std::string_view path, s
     }
     asset->path = std::string(path);
     const AssetBase* p = asset.get();
-    cache_[key] = std::move(asset);
+    cache_[Key(type, std::string(path))] = std::move(asset);
     return p;
 }
 

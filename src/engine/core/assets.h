@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/codecs.h"
 
@@ -50,8 +51,29 @@ public:
     static const char* typeName(std::type_index type);
 
 private:
+    // Looked up once per asset field of every object a level loads: hashed, and found by a view of
+    // the path without copying it.
+    using Key = std::pair<std::type_index, std::string>;
+    using KeyView = std::pair<std::type_index, std::string_view>;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const noexcept {
+            return std::hash<std::string_view>{}(k.second) * 31u ^ k.first.hash_code();
+        }
+        std::size_t operator()(const Key& k) const noexcept { return (*this)(KeyView(k.first, k.second)); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView view(const Key& k) { return {k.first, k.second}; }
+        static const KeyView& view(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept {
+            return view(a).first == view(b).first && view(a).second == view(b).second;
+        }
+    };
+
     std::filesystem::path dataDir_;
-    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<AssetBase>> cache_;
+    std::unordered_map<Key, std::unique_ptr<AssetBase>, KeyHash, KeyEqual> cache_;
 };
 
 }  // namespace ts

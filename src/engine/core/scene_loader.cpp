@@ -1,6 +1,7 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
+#include <deque>
 #include <set>
 #include <unordered_map>
 
@@ -29,7 +30,7 @@ const std::set<std::string, std::less<>> kInstanceKeys = {"template", "id", "nam
 
 // Ids are local to a file; every template instance has a scope of its own.
 struct Scope {
-    std::string label;
+    const std::string* label;  // kept by the loader
     std::map<std::string, GameObject*, std::less<>> ids;
 };
 
@@ -38,7 +39,7 @@ struct PendingField {
     const FieldInfo* field;
     const json* value;  // in the document being built, or in a template's, both kept until the end
     Scope* scope;
-    std::string where;
+    const std::string* where;  // kept by the loader, one per component: taken when the field was queued
 };
 
 std::vector<std::string> typeNames() {
@@ -93,8 +94,30 @@ struct SceneLoader::Impl {
     // Every staged object's path, worked out once from its parent's: messages name objects by path,
     // and walking up to the root for each of them would make a deep file slow to load.
     std::unordered_map<const GameObject*, std::string> paths;
+    // Texts that scopes and queued fields point at: a scope's label, a component's place.
+    std::deque<std::string> texts;
+    // The templates this loader used, by name: a level places the same one hundreds of times.
+    struct TemplateEntry {
+        const json* doc;
+        const std::string* label;  // its file, as messages name it
+    };
+    std::unordered_map<std::string, TemplateEntry> templates;
 
     explicit Impl(Game& g) : game(g) {}
+
+    const std::string* keep(std::string text) { return &texts.emplace_back(std::move(text)); }
+
+    // Where a message about an object points: a file's label, or an object of a scope, worked out only
+    // when there is a message (and while the object has the name it had where the problem is).
+    struct Where {
+        Impl* impl;
+        const std::string* text;
+        const Scope* scope;
+        const GameObject* object;
+        std::string str() const { return text ? *text : impl->objectWhere(*scope, *object); }
+    };
+    Where at(const std::string& text) { return {this, &text, nullptr, nullptr}; }
+    Where at(const Scope& scope, const GameObject& o) { return {this, nullptr, &scope, &o}; }
 
     void error(const std::string& where, const std::string& what) { errors->push_back(where + ": " + what); }
 
@@ -111,33 +134,38 @@ struct SceneLoader::Impl {
     }
 
     std::string objectWhere(const Scope& scope, const GameObject& o) {
-        return scope.label + ": object \"" + pathOf(o) + "\"";
+        return *scope.label + ": object \"" + pathOf(o) + "\"";
     }
 
-    Scope& newScope(std::string label) {
+    Scope& newScope(const std::string* label) {
         scopes.push_back(std::make_unique<Scope>());
-        scopes.back()->label = std::move(label);
+        scopes.back()->label = label;
         return *scopes.back();
     }
 
     // The template's document, parsed once per run (see TemplateDocuments).
-    const json* templateJson(std::string_view name, const std::string& where) {
+    const TemplateEntry* templateJson(const std::string& name, const Where& where) {
+        if (auto it = templates.find(name); it != templates.end()) return &it->second;
         if (!SceneLoader::isSafeName(name)) {
-            error(where, "\"" + std::string(name) + "\" is not a template name");
+            error(where.str(), "\"" + name + "\" is not a template name");
             return nullptr;
         }
-        const auto file = game.assets().dataDir() / "prefabs" / (std::string(name) + ".json");
-        if (const json* known = game.templateDocuments().find(file)) return known;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            error(where, "no template named \"" + std::string(name) + "\" (looked for " + file.string() + ")" +
-                             didYouMean(name, templateNames(game.assets().dataDir())));
-            return nullptr;
+        const auto file = game.assets().dataDir() / "prefabs" / (name + ".json");
+        const json* doc = game.templateDocuments().find(file);
+        if (!doc) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) {
+                error(where.str(), "no template named \"" + name + "\" (looked for " + file.string() + ")" +
+                                       didYouMean(name, templateNames(game.assets().dataDir())));
+                return nullptr;
+            }
+            doc = game.templateDocuments().get(file, *errors);
+            if (!doc) return nullptr;
         }
-        return game.templateDocuments().get(file, *errors);
+        return &templates.emplace(name, TemplateEntry{doc, keep(file.string())}).first->second;
     }
 
-    void applyTransform(GameObject& o, const json& j, const std::string& where) {
+    void applyTransform(GameObject& o, const json& j, const Where& where) {
         const char* field = "";
         try {
             if (j.contains(field = "position")) o.transform().setLocalPosition(codec::readVec3(j.at("position")));
@@ -147,7 +175,7 @@ struct SceneLoader::Impl {
                 o.transform().setLocalScale(s.is_number() ? glm::vec3(codec::readFloat(s)) : codec::readVec3(s));
             }
         } catch (const FieldError& e) {
-            error(where, std::string("transform: field \"") + field + "\": " + e.what());
+            error(where.str(), std::string("transform: field \"") + field + "\": " + e.what());
         }
     }
 
@@ -160,12 +188,12 @@ struct SceneLoader::Impl {
                 error(objectWhere(scope, o), "field \"name\": expected a string");
             }
         }
-        const std::string where = objectWhere(scope, o);
+        const Where where = at(scope, o);
         if (j.contains("tag")) {
             const json& t = j.at("tag");
-            if (!t.is_string()) error(where, "field \"tag\": expected a string");
-            else if (!game.project().hasTag(t.get<std::string>()))
-                error(where, "field \"tag\": unknown tag \"" + t.get<std::string>() + "\" (add it to project.json)");
+            if (!t.is_string()) error(where.str(), "field \"tag\": expected a string");
+            else if (!game.project().hasTag(t.get_ref<const std::string&>()))
+                error(where.str(), "field \"tag\": unknown tag \"" + t.get<std::string>() + "\" (add it to project.json)");
             else o.setTag(t.get<std::string>());
         }
         if (j.contains("layer")) {
@@ -174,52 +202,54 @@ struct SceneLoader::Impl {
             if (l.is_number_integer() && l >= 0 && l < 32) layer = l.get<int>();
             else if (l.is_string()) layer = game.project().layerByName(l.get<std::string>());
             if (layer) o.setLayer(*layer);
-            else error(where, "field \"layer\": unknown layer " + codec::describeJson(l));
+            else error(where.str(), "field \"layer\": unknown layer " + codec::describeJson(l));
         }
         if (j.contains("active")) {
             if (j.at("active").is_boolean()) o.setActive(j.at("active").get<bool>());
-            else error(where, "field \"active\": expected true or false");
+            else error(where.str(), "field \"active\": expected true or false");
         }
         applyTransform(o, j, where);
     }
 
     void addComponents(GameObject& o, const json& list, Scope& scope) {
-        const std::string where = objectWhere(scope, o);
+        const Where where = at(scope, o);
         if (!list.is_array()) {
-            error(where, "field \"components\": expected a list");
+            error(where.str(), "field \"components\": expected a list");
             return;
         }
+        std::string place;  // the object's, taken once for all its components
         for (const json& cj : list) {
             if (!cj.is_object() || !cj.contains("type") || !cj.at("type").is_string()) {
-                error(where, "every component is an object with a \"type\"");
+                error(where.str(), "every component is an object with a \"type\"");
                 continue;
             }
-            const std::string typeName = cj.at("type").get<std::string>();
+            const std::string& typeName = cj.at("type").get_ref<const std::string&>();
             const TypeInfo* type = Registry::instance().find(typeName);
             if (!type) {
-                error(where, "unknown component type \"" + typeName + "\"" + didYouMean(typeName, typeNames()));
+                error(where.str(), "unknown component type \"" + typeName + "\"" + didYouMean(typeName, typeNames()));
                 continue;
             }
             Component* c = o.addComponent(*type);
-            queueFields(*c, cj, scope, where + ", component " + typeName, true);
+            if (place.empty()) place = where.str();
+            queueFields(*c, cj, scope, keep(place + ", component " + typeName), true);
         }
     }
 
-    void queueFields(Component& c, const json& fields, Scope& scope, const std::string& where, bool skipType) {
+    void queueFields(Component& c, const json& fields, Scope& scope, const std::string* where, bool skipType) {
         for (const auto& [key, value] : fields.items()) {
             if (skipType && key == "type") continue;
             if (key == "enabled") {
                 if (value.is_boolean()) c.setEnabled(value.get<bool>());
-                else error(where, "field \"enabled\": expected true or false");
+                else error(*where, "field \"enabled\": expected true or false");
                 continue;
             }
             const FieldInfo* f = c.type().field(key);
             if (!f) {
-                error(where, "unknown field \"" + key + "\"" + didYouMean(key, settingNames(c.type())));
+                error(*where, "unknown field \"" + key + "\"" + didYouMean(key, settingNames(c.type())));
                 continue;
             }
             if (f->role == FieldRole::State) {
-                error(where, "field \"" + key + "\" is run-time state, not a setting");
+                error(*where, "field \"" + key + "\" is run-time state, not a setting");
                 continue;
             }
             pending.push_back({&c, f, &value, &scope, where});
@@ -238,18 +268,18 @@ struct SceneLoader::Impl {
             error(where, "field \"id\": the id \"" + id.get<std::string>() + "\" is used twice in this file");
     }
 
-    GameObject* build(const json& j, Transform* parent, Scope& scope, const std::string& parentWhere) {
+    GameObject* build(const json& j, Transform* parent, Scope& scope, const Where& parentWhere) {
         if (!j.is_object()) {
-            error(parentWhere, "every object is a JSON object");
+            error(parentWhere.str(), "every object is a JSON object");
             return nullptr;
         }
         if (j.contains("template")) return buildInstance(j, parent, scope, parentWhere);
         GameObject& o = game.world().createStaged("GameObject", parent);
         notePath(o);
         applyHeader(o, j, scope);
-        const std::string where = objectWhere(scope, o);
         for (const auto& [key, value] : j.items())
-            if (!kObjectKeys.count(key)) error(where, "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kObjectKeys)));
+            if (!kObjectKeys.count(key))
+                error(objectWhere(scope, o), "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kObjectKeys)));
         registerId(o, j, scope);
         if (j.contains("components")) addComponents(o, j.at("components"), scope);
         buildChildren(o, j, scope);
@@ -259,14 +289,14 @@ struct SceneLoader::Impl {
     void buildChildren(GameObject& o, const json& j, Scope& scope) {
         if (!j.contains("children")) return;
         const json& children = j.at("children");
-        const std::string where = objectWhere(scope, o);
+        const Where where = at(scope, o);
         if (!children.is_array()) {
-            error(where, "field \"children\": expected a list");
+            error(where.str(), "field \"children\": expected a list");
             return;
         }
         if (children.empty()) return;
         if (childDepth >= kMaxChildDepth) {
-            error(where, "children nest more than " + std::to_string(kMaxChildDepth) + " levels deep");
+            error(where.str(), "children nest more than " + std::to_string(kMaxChildDepth) + " levels deep");
             return;
         }
         ++childDepth;
@@ -274,34 +304,34 @@ struct SceneLoader::Impl {
         --childDepth;
     }
 
-    GameObject* buildInstance(const json& j, Transform* parent, Scope& scope, const std::string& parentWhere) {
+    GameObject* buildInstance(const json& j, Transform* parent, Scope& scope, const Where& parentWhere) {
         const json& nameJson = j.at("template");
         if (!nameJson.is_string()) {
-            error(parentWhere, "field \"template\": expected a template name");
+            error(parentWhere.str(), "field \"template\": expected a template name");
             return nullptr;
         }
-        const std::string name = nameJson.get<std::string>();
+        const std::string& name = nameJson.get_ref<const std::string&>();
         if (depth >= kMaxTemplateDepth) {
-            error(parentWhere, "templates nest too deep (does \"" + name + "\" contain itself?)");
+            error(parentWhere.str(), "templates nest too deep (does \"" + name + "\" contain itself?)");
             return nullptr;
         }
-        const json* tj = templateJson(name, parentWhere);
+        const TemplateEntry* tj = templateJson(name, parentWhere);
         if (!tj) return nullptr;
-        Scope& inner = newScope((game.assets().dataDir() / "prefabs" / (name + ".json")).string());
+        Scope& inner = newScope(tj->label);
         ++depth;
-        GameObject* root = build(*tj, parent, inner, parentWhere);
+        GameObject* root = build(*tj->doc, parent, inner, parentWhere);
         --depth;
         if (!root) return nullptr;
         // The instance's own keys, written in the outer file, override the template's root.
         applyHeader(*root, j, scope);
-        const std::string where = objectWhere(scope, *root);
         for (const auto& [key, value] : j.items())
             if (!kInstanceKeys.count(key))
-                error(where, "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kInstanceKeys)));
+                error(objectWhere(scope, *root),
+                      "unknown field \"" + key + "\"" + didYouMean(key, namesOf(kInstanceKeys)));
         registerId(*root, j, scope);
         if (j.contains("components")) addComponents(*root, j.at("components"), scope);
         buildChildren(*root, j, scope);
-        if (j.contains("overrides")) applyOverrides(*root, j.at("overrides"), scope, where);
+        if (j.contains("overrides")) applyOverrides(*root, j.at("overrides"), scope, objectWhere(scope, *root));
         return root;
     }
 
@@ -319,7 +349,7 @@ struct SceneLoader::Impl {
             }
             GameObject& target = t->gameObject();
             const std::string twhere =
-                scope.label + ": object \"" + pathOf(root) + (path.empty() ? "" : "/" + path) + "\"";
+                *scope.label + ": object \"" + pathOf(root) + (path.empty() ? "" : "/" + path) + "\"";
             if (!body.is_object()) {
                 error(twhere, "overrides: expected an object");
                 continue;
@@ -344,7 +374,7 @@ struct SceneLoader::Impl {
                     error(twhere, "overrides: component " + key + ": expected an object of fields");
                     continue;
                 }
-                queueFields(*c, value, scope, twhere + ", component " + key, false);
+                queueFields(*c, value, scope, keep(twhere + ", component " + key), false);
             }
             applyHeader(target, header, scope);
         }
@@ -391,9 +421,9 @@ struct SceneLoader::Impl {
             try {
                 p.field->read(*p.component, *p.value, ctx);
             } catch (const FieldError& e) {
-                error(p.where, "field \"" + p.field->name + "\": " + e.what());
+                error(*p.where, "field \"" + p.field->name + "\": " + e.what());
             } catch (const json::exception& e) {
-                error(p.where, "field \"" + p.field->name + "\": " + e.what());
+                error(*p.where, "field \"" + p.field->name + "\": " + e.what());
             }
         }
         pending.clear();
@@ -408,9 +438,10 @@ struct SceneLoader::Impl {
         }
         for (const auto& [key, value] : doc.items())
             if (key != "objects") error(label, "unknown key \"" + key + "\"");
-        Scope& scope = newScope(label);
+        const std::string* kept = keep(label);
+        Scope& scope = newScope(kept);
         for (const json& oj : doc.at("objects"))
-            if (GameObject* o = build(oj, nullptr, scope, label)) roots.push_back(o);
+            if (GameObject* o = build(oj, nullptr, scope, at(*kept))) roots.push_back(o);
         readPending();
         return roots;
     }
