@@ -697,6 +697,135 @@ def music_clockwork():
     return song(50, 100, 32, prog, melody, "khhhshhh", 181, pad_gain=0.2, pluck_gain=0.45, drum_bars=range(2, 30))
 
 
+# ---- the volcano island -----------------------------------------------------------------------------
+
+def volcano_rumble():
+    # The eruption: a deep roar that swells and dies away, with the crackle of flying lava in it.
+    seconds = 3.2
+    n = samples(seconds)
+    roar = low_pass(low_pass(white_noise(seconds, 131), lambda i: 90.0 + 160.0 * math.exp(-1.5 * i / RATE)), 400.0)
+    hum = tone(41.0, seconds, glide_to=33.0, harmonics=((1, 1.0), (2, 0.5), (3, 0.2)), vibrato=(5.0, 0.04))
+    body = [3.0 * r + 0.45 * h for r, h in zip(roar, hum)]
+    out = multiply(body, envelope(n, 0.08, decay_rate=1.1))
+    rng = Noise(137)
+    for _ in range(40):
+        at = rng.uniform(0.05, 2.4)
+        crack = band_pass(white_noise(0.03, int(rng.uniform(1, 1e6))), rng.uniform(1500.0, 4000.0), q=2.0)
+        mix_into(out, multiply(crack, envelope(len(crack), 0.001, decay_rate=120.0)), at,
+                 gain=rng.uniform(0.1, 0.35) * math.exp(-0.8 * at))
+    return normalise(out, 0.9)
+
+
+def cork_stop():
+    # A big cork jammed into stone: a woody thunk and a short squeak.
+    seconds = 0.5
+    n = samples(seconds)
+    thunk = multiply(tone(150.0, seconds, glide_to=70.0, harmonics=((1, 1.0), (2, 0.3))), envelope(n, 0.002, decay_rate=14.0))
+    knock = multiply(low_pass(white_noise(seconds, 139), 900.0), envelope(n, 0.001, decay_rate=40.0))
+    squeak = tone(900.0, 0.12, glide_to=1300.0, harmonics=((1, 1.0), (2, 0.3)), vibrato=(40.0, 0.03))
+    out = [a + 1.5 * b for a, b in zip(thunk, knock)]
+    mix_into(out, multiply(squeak, envelope(len(squeak), 0.01, hold=0.06, release=0.05)), 0.05, gain=0.15)
+    return normalise(out, 0.85)
+
+
+def cork_launch():
+    # The cork blown out: a loud pop and the rush of air after it.
+    seconds = 0.9
+    n = samples(seconds)
+    pop_ = multiply(tone(420.0, seconds, glide_to=120.0, harmonics=((1, 1.0), (2, 0.5), (3, 0.2))),
+                    envelope(n, 0.001, decay_rate=22.0))
+    burst = multiply(band_pass(white_noise(seconds, 149), lambda i: 3000.0 * math.exp(-4.0 * i / n) + 400.0, q=0.8),
+                     envelope(n, 0.004, decay_rate=5.0))
+    return normalise([1.2 * a + b for a, b in zip(pop_, burst)], 0.9)
+
+
+def stone_voice(note):
+    # The stone head's song: a breathy hum through an "oo" mouth, one voice at three pitches.
+    seconds = 1.6
+    n = samples(seconds)
+    f = midi(note)
+    reed = tone(f, seconds, harmonics=tuple((k, 1.0 / k) for k in range(1, 9)), vibrato=(5.0, 0.012))
+    mouth = [a + b for a, b in zip(band_pass(reed, 320.0, q=3.0), band_pass(reed, 800.0, q=4.0))]
+    breath = band_pass(white_noise(seconds, 151 + note), 600.0, q=1.5)
+    out = [m + 0.25 * b for m, b in zip(mouth, breath)]
+    return normalise(multiply(out, envelope(n, 0.25, hold=0.8, release=0.55)), 0.8)
+
+
+def head_high():
+    return stone_voice(67)
+
+
+def head_mid():
+    return stone_voice(60)
+
+
+def head_low():
+    return stone_voice(53)
+
+
+def dino_munch():
+    # A long neck chewing a mouthful of leaves: rustling crunches in a slow rhythm.
+    seconds = 2.8
+    out = silence(seconds)
+    rng = Noise(157)
+    t = 0.05
+    while t < seconds - 0.3:
+        bite = band_pass(white_noise(0.16, int(rng.uniform(1, 1e6))), rng.uniform(900.0, 1800.0), q=1.0)
+        mix_into(out, multiply(bite, envelope(len(bite), 0.01, decay_rate=22.0)), t, gain=rng.uniform(0.6, 1.0))
+        rustle = high_pass(white_noise(0.25, int(rng.uniform(1, 1e6))), 2500.0)
+        mix_into(out, multiply(rustle, envelope(len(rustle), 0.05, release=0.15, hold=0.05)), t + 0.05, gain=0.2)
+        t += rng.uniform(0.32, 0.45)
+    return normalise(out, 0.8)
+
+
+def anvil_clang():
+    # Hammer on anvil: a bright metal ring over a hard hit.
+    out = silence(1.6)
+    mix_into(out, fm_bell(midi(81), 1.6, ratio=2.76, index=3.0, decay=3.2, index_decay=6.0))
+    mix_into(out, fm_bell(midi(88) * 1.02, 1.0, ratio=3.9, index=1.5, decay=5.0), gain=0.4)
+    hit = high_pass(white_noise(0.03, 163), 1500.0)
+    mix_into(out, multiply(hit, envelope(len(hit), 0.0005, decay_rate=150.0)), gain=0.8)
+    return normalise(out, 0.85)
+
+
+def amber_crack():
+    # Amber splitting: a sharp crack, then splinters tinkling down.
+    out = silence(1.4)
+    crack = band_pass(white_noise(0.12, 167), lambda i: 2500.0 - 8000.0 * i / RATE, q=1.2)
+    mix_into(out, multiply(crack, envelope(len(crack), 0.0008, decay_rate=35.0)), gain=1.2)
+    rng = Noise(173)
+    for _ in range(12):
+        at = rng.uniform(0.08, 0.9)
+        bit = fm_bell(rng.uniform(2500.0, 4800.0), 0.3, ratio=1.7, index=0.8, decay=18.0)
+        mix_into(out, bit, at, gain=rng.uniform(0.1, 0.3))
+    return normalise(out, 0.85)
+
+
+def ambience_island():
+    # Surf on a warm shore, and now and then the volcano grumbling far off.
+    seconds = AMBIENCE_SECONDS + 2.0
+    wave_rate = 3.0 / AMBIENCE_SECONDS
+    surf = low_pass(white_noise(seconds, 179), lambda i: 350.0 + 1100.0 * slow_wobble(i, wave_rate, -1.0) ** 3)
+    swell = [0.2 + 0.8 * slow_wobble(i, wave_rate, -1.4) ** 2 for i in range(len(surf))]
+    grumble_rate = 1.0 / AMBIENCE_SECONDS
+    grumble = low_pass(low_pass(white_noise(seconds, 181), 70.0), 90.0)
+    out = [s_ * g + 4.0 * r * slow_wobble(i, grumble_rate, 2.0) ** 4
+           for i, (s_, g, r) in enumerate(zip(surf, swell, grumble))]
+    return normalise(crossfade_loop(out, AMBIENCE_SECONDS, 2.0), 0.5)
+
+
+def music_island():
+    # E dorian, warm and bouncy: i IV i VII at 108 beats a minute, 24 bars (53 s), a tune that
+    # answers itself and comes back an octave up.
+    prog = [[0, 3, 7], [5, 9, 12], [0, 3, 7], [-2, 2, 5]]
+    line = [(0, 0, 12, 1), (0, 1, 14, 0.5), (0, 1.5, 15, 1.5), (0, 3, 14, 1),
+            (1, 0, 17, 1.5), (1, 1.5, 14, 0.5), (1, 2, 12, 2),
+            (2, 0, 10, 1), (2, 1, 12, 1), (2, 2, 15, 1), (2, 3, 14, 1),
+            (3, 0, 12, 2), (3, 2, 10, 1), (3, 3, 9, 1)]
+    melody = phrase(line, 4) + phrase(line, 8, transpose=2) + phrase(line, 16, transpose=12)
+    return song(52, 108, 24, prog, melody, "k.shk.hs", 503, pad_gain=0.2, drum_bars=range(4, 22))
+
+
 # ---- the clip set ---------------------------------------------------------------------------------
 
 CLIPS = {
@@ -733,6 +862,17 @@ CLIPS = {
     "ambience_antiquity": ambience_antiquity,
     "ambience_future": ambience_future,
     "music_clockwork": music_clockwork,
+    "volcano_rumble": volcano_rumble,
+    "cork_stop": cork_stop,
+    "cork_launch": cork_launch,
+    "head_high": head_high,
+    "head_mid": head_mid,
+    "head_low": head_low,
+    "dino_munch": dino_munch,
+    "anvil_clang": anvil_clang,
+    "amber_crack": amber_crack,
+    "ambience_island": ambience_island,
+    "music_island": music_island,
 }
 
 
