@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -381,7 +382,9 @@ TEST(LevelButtons, AFoundTortoiseLightsItsMark) {
 
 // Every shipped level has its button, and the numbers chain: the value a world level records is the
 // neededNumber of the next world button, whose UnlockedNumber lies between that and the one after;
-// each button's tortoise mark names the tortoise its level's canvas names.
+// each button's tortoise mark names the tortoise its level's canvas names. A button that waits for a
+// number no shipped level records yet sits where the plan puts it, after a level still to come: the
+// chain into it is checked once that level exists, and its own level records two above what it needs.
 TEST(LevelButtons, EveryShippedLevelHasItsButtonAndTheNumbersChain) {
     Screen s;
     s.open();
@@ -389,6 +392,7 @@ TEST(LevelButtons, EveryShippedLevelHasItsButtonAndTheNumbersChain) {
         std::string scene;
         int needed = 0, unlocked = 0, tumlin = 0;
         bool secret = false, golf = false;
+        int records = 0;
     };
     std::vector<Shipped> buttons;
     for (PlayLevel* p : s.game->world().findComponents<PlayLevel>(true)) {
@@ -399,21 +403,31 @@ TEST(LevelButtons, EveryShippedLevelHasItsButtonAndTheNumbersChain) {
         buttons.push_back({p->levelName, u->neededNumber, u->UnlockedNumber, p->tumlinNumber, u->isSecret,
                            u->isGolfLevel});
     }
-    std::vector<int> worldNeeded;
-    for (const Shipped& b : buttons)
-        if (!b.secret && !b.golf) worldNeeded.push_back(b.needed);
-    std::sort(worldNeeded.begin(), worldNeeded.end());
-    for (const Shipped& b : buttons) {
+    std::set<int> recorded;
+    for (Shipped& b : buttons) {
         SCOPED_TRACE(b.scene);
         EXPECT_LT(b.needed, b.unlocked);
         ASSERT_TRUE(s.game->loadSceneNow(b.scene));
         const SaveGame* canvas = s.game->world().findComponent<SaveGame>(true);
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(canvas->tumlinNumber, b.tumlin);
+        b.records = canvas->levelNumber;
+        if (!b.secret && !b.golf) recorded.insert(b.records);
+    }
+    std::vector<int> worldNeeded;
+    for (const Shipped& b : buttons)
+        if (!b.secret && !b.golf && (b.needed < 0 || recorded.count(b.needed))) worldNeeded.push_back(b.needed);
+    std::sort(worldNeeded.begin(), worldNeeded.end());
+    for (const Shipped& b : buttons) {
+        SCOPED_TRACE(b.scene);
         if (b.secret || b.golf) continue;
+        if (b.needed >= 0 && !recorded.count(b.needed)) {
+            EXPECT_EQ(b.records, b.needed + 2) << "a button waiting for a level to come sits after it in the plan";
+            continue;
+        }
         auto next = std::upper_bound(worldNeeded.begin(), worldNeeded.end(), b.needed);
         if (next == worldNeeded.end()) continue;  // the last world shipped so far
-        EXPECT_EQ(canvas->levelNumber, *next) << "the next button waits for another number";
+        EXPECT_EQ(b.records, *next) << "the next button waits for another number";
         EXPECT_LT(b.unlocked, *next);
     }
     std::vector<std::string> scenes;
