@@ -3,6 +3,8 @@
 // size until the eruption; the dinosaur that eats a big tree's leaves once; the amber that only
 // cracks on the anvil under a hammer whose column stands at its normal height.
 #include "blocks/block_table.h"
+#include "engine/prefs/player_settings.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/anim/animator.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween_system.h"
@@ -228,6 +230,26 @@ TEST(Vulcano, TheFirstEruptionKnocksTheTopsOffAndSilencesTheHeadTheSecondOnlyBlo
     EXPECT_EQ(v.t.playsOf(second, v.rumble), 1);
     EXPECT_NEAR(v.headTop->transform().position().z, headTopAt.z, 0.05f) << "the head's top is not pushed again";
     EXPECT_LT(v.pillar->transform().position().y, pillarAt.y + 0.05f) << "no second throw of the monument";
+}
+
+TEST(Vulcano, WithReducedMotionTheCameraStaysStillAndTheEruptionGoesOn) {
+    Volcano v;
+    PlayerSettings settings = loadPlayerSettings(v.t.game->prefs());
+    settings.reducedMotion = true;
+    storePlayerSettings(v.t.game->prefs(), settings);
+    v.dropCorkIn();
+    v.cork->DoScaleBig();
+    v.t.frames(5);
+    ASSERT_TRUE(v.vulcano->eruption);
+    const glm::vec3 camAt = v.cam->transform().localPosition();
+    v.vulcano->CalmVulcano();
+    for (int i = 0; i < 30; ++i) {
+        v.t.frames(1);
+        ASSERT_NEAR(glm::distance(v.cam->transform().localPosition(), camAt), 0, 1e-6f) << "frame " << i;
+    }
+    EXPECT_TRUE(v.lava->isPlaying());
+    EXPECT_GT(v.cork->transform().position().y, 2.0f) << "the cork is blown out all the same";
+    EXPECT_TRUE(v.vulcano->activated);
 }
 
 TEST(EasterHead, SingsOnceForEveryChangeOfSize) {

@@ -190,6 +190,63 @@ def timeworks_tortoise(c):
     tortoise_behind(c, arch)
 
 
+# ---- Easter Isle ----
+
+ROCK = hex_color("#6f5d55")
+CORK = hex_color("#c8955c")
+LEAVES = hex_color("#4a9a4e")
+NECK = hex_color("#7bb36b")
+AMBER = hex_color("#f29a2e")
+IRON = hex_color("#565b63")
+
+
+def easterisle_1(c):
+    # The cork made big in the volcano's crater.
+    card(c)
+    c.polygon([(0.12, 0.86), (0.36, 0.46), (0.64, 0.46), (0.88, 0.86)], ROCK)
+    c.rect(0.36, 0.42, 0.64, 0.49, hex_color("#ff8a2a"), 0.02)
+    c.rect(0.38, 0.24, 0.62, 0.46, CORK, 0.03)
+    c.rect(0.38, 0.24, 0.62, 0.28, hex_color("#dcae78"), 0.02)
+    plus(c, 0.78, 0.22, 0.09)
+
+
+def easterisle_2(c):
+    # A tree made big, and the long neck reaching for its leaves.
+    card(c)
+    c.rect(0.26, 0.52, 0.34, 0.88, hex_color("#8a5a3b"))
+    c.circle(0.30, 0.40, 0.2, LEAVES)
+    c.line(0.86, 0.88, 0.60, 0.36, 0.08, NECK)
+    c.circle(0.56, 0.33, 0.065, hex_color("#6aa35b"))
+    plus(c, 0.78, 0.20, 0.09)
+
+
+def easterisle_3(c):
+    # A small amber on the anvil, and the hammer's column at its middle size.
+    card(c)
+    c.rect(0.18, 0.70, 0.66, 0.78, IRON, 0.02)
+    c.rect(0.32, 0.78, 0.52, 0.88, hex_color("#3c3f45"))
+    c.circle(0.42, 0.60, 0.1, AMBER)
+    c.rect(0.74, 0.40, 0.84, 0.88, hex_color("#b49a74"))
+    c.line(0.79, 0.40, 0.50, 0.30, 0.04, hex_color("#8a5a3b"))
+    c.rect(0.42, 0.22, 0.54, 0.36, hex_color("#44484f"), 0.02)
+    minus(c, 0.24, 0.22, 0.09)
+
+
+def easterisle_tortoise(c):
+    # The tortoise sits in the branches of the front tree, bare once the dinosaur has eaten its leaves.
+    card(c)
+    wood = hex_color("#8a5a3b")
+    c.rect(0.46, 0.46, 0.54, 0.88, wood)
+    c.line(0.50, 0.56, 0.28, 0.34, 0.04, wood)
+    c.line(0.50, 0.52, 0.74, 0.30, 0.04, wood)
+    c.circle(0.58, 0.40, 0.035, hex_color("#b8cf7a"))
+    c.circle(0.50, 0.43, 0.075, hex_color("#5c8a3a"))
+    c.circle(0.50, 0.41, 0.04, hex_color("#8bbf4f"))
+    c.circle(0.30, 0.62, 0.05, LEAVES)
+    c.circle(0.22, 0.74, 0.04, LEAVES)
+    plus(c, 0.78, 0.20, 0.09)
+
+
 PICTURES = {
     "valley_1.png": valley_1,
     "valley_2.png": valley_2,
@@ -199,6 +256,10 @@ PICTURES = {
     "timeworks_2.png": timeworks_2,
     "timeworks_3.png": timeworks_3,
     "timeworks_tortoise.png": timeworks_tortoise,
+    "easterisle_1.png": easterisle_1,
+    "easterisle_2.png": easterisle_2,
+    "easterisle_3.png": easterisle_3,
+    "easterisle_tortoise.png": easterisle_tortoise,
 }
 
 

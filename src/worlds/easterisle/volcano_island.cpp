@@ -2,6 +2,7 @@
 
 #include "blocks/block_helpers.h"
 #include "blocks/time_machine.h"
+#include "core/accessibility.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
@@ -59,8 +60,10 @@ void holdAt(const Ref<GameObject>& object, const Ref<GameObject>& point) {
     if (o && p) o->transform().setPosition(p->transform().position());
 }
 
-// The eruption shakes the camera where it stands: strength 1, ten jumps a second, fading out.
+// The eruption shakes the camera where it stands: strength 1, ten jumps a second, fading out; a
+// player who asked for reduced motion keeps a still view.
 void shakeCamera(Game& game, Transform& camera) {
+    if (reducedMotion(game)) return;
     tweensOf(game).shakePosition(camera, 1.0f, 1.0f, 10.0f, 90.0f, false, true);
 }
 
