@@ -8,6 +8,7 @@
 #include "app/runner.h"
 #include "app/scene_watch.h"
 #include "engine/core/game.h"
+#include "engine/prefs/player_settings.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/window/game_window.h"
 #include "engine/window/input_listener.h"
@@ -30,6 +31,14 @@ int runWindowed(const CommandLine& cl, const std::string& dataDir) {
     WindowOptions wo;
     wo.hidden = screenshot;  // a screenshot draws offscreen; nothing needs to flash up
     wo.resizable = !screenshot;
+    if (!screenshot) {
+        // The player's window: the size, full screen and vsync stored by the options screen.
+        const PlayerSettings s = loadPlayerSettings(*options.prefs);
+        wo.width = s.windowWidth;
+        wo.height = s.windowHeight;
+        wo.fullscreen = s.fullscreen;
+        wo.vsync = s.vsync;
+    }
     std::string error;
     auto window = GameWindow::open(wo, error);
     if (!window) {

@@ -27,7 +27,11 @@ void MusicPlayer::describe(TypeBuilder<MusicPlayer>& t) {
 }
 TS_COMPONENT(MusicPlayer)
 
-void MusicPlayer::Start() { lookUpManager(world(), managerObject, manager); }
+void MusicPlayer::Start() {
+    lookUpManager(world(), managerObject, manager);
+    // Its tracks follow the player's music volume.
+    if (auto* s = getComponent<AudioSource>()) s->music = true;
+}
 
 bool MusicPlayer::musicIsOn() const {
     GameManagerWorld* m = manager.get();
@@ -73,6 +77,7 @@ void Ambience::Start() {
     AudioSource* s = m->getComponent<AudioSource>();
     if (!s) return;
     source = s->refAs<AudioSource>();
+    s->music = true;  // the ambience follows the music volume; the manager's one-shots stay effects
     s->clip = clip;
     s->play();
 }

@@ -18,7 +18,9 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("volume", &AudioSource::volume, "loudness of everything it plays, 0 to 1")
         .field("loop", &AudioSource::loop, "the clip starts again at its end until stopped")
         .field("playOnAwake", &AudioSource::playOnAwake,
-               "plays the clip whenever the source becomes active (the scene loads, the object is shown)");
+               "plays the clip whenever the source becomes active (the scene loads, the object is shown)")
+        .field("music", &AudioSource::music,
+               "its own clip is music or ambience (the music volume applies); its one-shots are effects");
     t.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
 

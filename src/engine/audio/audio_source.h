@@ -16,6 +16,9 @@ public:
     bool loop = false;
     // Plays the clip whenever the source becomes active (the scene loads, the object is shown).
     bool playOnAwake = false;
+    // Its own clip is music or ambience: the player's music volume applies to it. Its one-shots
+    // are sound effects, as everything every other source plays.
+    bool music = false;
 
     static void describe(TypeBuilder<AudioSource>& t);
 

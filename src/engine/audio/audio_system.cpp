@@ -6,12 +6,25 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
+#include "engine/prefs/player_settings.h"
 
 namespace ts {
 
 AudioSystem::AudioSystem(Game& game) : game_(&game), recording_(std::make_shared<RecordingAudioBackend>()) {
     backends_.push_back(recording_);
     voices_.reserve(128);
+    readPlayerVolumes();
+}
+
+void AudioSystem::readPlayerVolumes() {
+    const PlayerSettings s = loadPlayerSettings(game_->prefs());
+    musicGain_ = ts::musicGain(s);
+    effectsGain_ = ts::effectsGain(s);
+}
+
+float AudioSystem::voiceVolume(const AudioSource& source, float volumeScale, bool oneShot) const {
+    const float gain = source.music && !oneShot ? musicGain_ : effectsGain_;
+    return std::clamp(source.volume, 0.0f, 1.0f) * volumeScale * gain;
 }
 
 AudioSystem::~AudioSystem() {
@@ -64,7 +77,7 @@ VoiceId AudioSystem::startVoice(AudioSource& source, const AudioClip& clip, floa
                                 double offset, bool continues) {
     const double now = game_->time().time();
     Voice v{nextVoice_++, source.refAs<AudioSource>(), &clip, volumeScale, oneShot, now - offset,
-            std::clamp(source.volume, 0.0f, 1.0f) * volumeScale, !oneShot && source.loop};
+            voiceVolume(source, volumeScale, oneShot), !oneShot && source.loop};
     VoiceStart start;
     start.id = v.id;
     start.clip = &clip;
@@ -108,6 +121,8 @@ bool AudioSystem::ended(const Voice& v, double now) const {
 }
 
 void AudioSystem::endFrame() {
+    // A volume changed on the options screen reaches the sounds already playing in the same frame.
+    readPlayerVolumes();
     const double now = game_->time().time();
     for (auto it = voices_.begin(); it != voices_.end();) {
         AudioSource* s = it->source.get();
@@ -122,7 +137,7 @@ void AudioSystem::endFrame() {
             it = voices_.erase(it);
             continue;
         }
-        const float volume = std::clamp(s->volume, 0.0f, 1.0f) * it->volumeScale;
+        const float volume = voiceVolume(*s, it->volumeScale, it->oneShot);
         const bool loop = !it->oneShot && s->loop;
         if (volume != it->sentVolume || loop != it->sentLoop) {
             it->sentVolume = volume;

@@ -43,6 +43,10 @@ public:
     bool paused() const { return paused_; }
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
+    // The player's levels (0 to 1, the master volume folded in) of music and of everything else,
+    // taken from the stored settings at the end of every frame.
+    float musicGain() const { return musicGain_; }
+    float effectsGain() const { return effectsGain_; }
 
     // Voices still sounding by game time (sources' clips and one-shots).
     int activeVoices() const;
@@ -67,6 +71,8 @@ private:
     template <class F>
     void forEachBackend(F&& call);
     bool ended(const Voice& v, double now) const;
+    float voiceVolume(const AudioSource& source, float volumeScale, bool oneShot) const;
+    void readPlayerVolumes();
 
     Game* game_;
     std::shared_ptr<RecordingAudioBackend> recording_;
@@ -75,6 +81,8 @@ private:
     VoiceId nextVoice_ = 1;
     bool paused_ = false;
     float masterVolume_ = 1.0f;
+    float musicGain_ = 1.0f;
+    float effectsGain_ = 1.0f;
 };
 
 }  // namespace ts

@@ -51,6 +51,7 @@ void GameWindow::attach(Game& game, bool sound) {
     drawn_ = false;
     meter_ = {};
     applyQuality(game);
+    windowSettings_ = loadPlayerSettings(game.prefs());
     ListenedInput(game.input(), listener_).setScreenSize(glm::vec2(window_->drawableSize()));
     if (!sound) return;
     AudioSystem* audio = game.system<AudioSystem>();
@@ -124,6 +125,17 @@ void GameWindow::applyQuality(Game& game) {
     qualityApplied_ = true;
 }
 
+void GameWindow::applyWindowSettings(Game& game) {
+    const PlayerSettings s = loadPlayerSettings(game.prefs());
+    PlayerSettings& last = windowSettings_;
+    const bool sized = s.windowWidth != last.windowWidth || s.windowHeight != last.windowHeight;
+    if (s.fullscreen != last.fullscreen) window_->setFullscreen(s.fullscreen);
+    // A size chosen while the game filled the screen is the window's when it leaves it.
+    if (!s.fullscreen && (sized || s.fullscreen != last.fullscreen)) window_->setSize(s.windowWidth, s.windowHeight);
+    if (s.vsync != last.vsync) window_->setVsync(s.vsync);
+    last = s;
+}
+
 std::vector<std::string> GameWindow::overlayText() const {
     RenderSetup setup;
     setup.quality = std::string(qualityName(quality_.quality)) + (quality_.automatic ? " (automatic)" : "");
@@ -140,6 +152,7 @@ void GameWindow::draw(Game& game) {
     drawn_ = true;
     if (game.input().keyDown(Key::F3)) overlay_ = !overlay_;
     applyQuality(game);
+    applyWindowSettings(game);
     const glm::ivec2 size = window_->drawableSize();
     renderer_->render(game, size);
     const auto presentStart = Clock::now();

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/prefs/player_settings.h"
 #include "engine/render/quality.h"
 #include "engine/window/frame_stats.h"
 #include "engine/window/window.h"
@@ -80,6 +81,7 @@ private:
     GameWindow() = default;
     void setPaused(Game& game, bool paused);
     void applyQuality(Game& game);
+    void applyWindowSettings(Game& game);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -92,6 +94,9 @@ private:
     std::optional<RenderQuality> lastStored_;  // the store's choice as last seen
     QualityChoice quality_;
     bool qualityApplied_ = false;
+    // The player's window settings as last seen in the store: a change there (the options screen)
+    // reaches the window; the window's own state (resized by hand, Alt+Enter) is left alone.
+    PlayerSettings windowSettings_;
     bool overlay_ = false;
     FrameMeter meter_;
     std::chrono::steady_clock::time_point lastDraw_;

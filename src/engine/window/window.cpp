@@ -38,13 +38,18 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
-    if (options.vsync) {
+    w->setVsync(options.vsync);
+    return w;
+}
+
+void Window::setVsync(bool on) {
+    if (on) {
         // Adaptive vsync where offered, else plain vsync; none means the frame cap paces us.
-        w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     } else {
         SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
     }
-    return w;
 }
 
 Window::~Window() {

@@ -46,6 +46,8 @@ public:
     glm::ivec2 windowSize() const;
     bool minimized() const { return minimized_; }
     bool vsync() const { return vsync_; }
+    // Waits for the display's refresh (adaptive where offered) or not; vsync() tells what holds.
+    void setVsync(bool on);
     bool fullscreen() const;
     void setFullscreen(bool on);
     void setSize(int width, int height);

@@ -5,6 +5,8 @@
 #include "audio_test_support.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/registry.h"
+#include "engine/prefs/player_settings.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/core/world.h"
 
 namespace ts {
@@ -165,6 +167,51 @@ TEST_F(AudioSourceTest, BackendsFollowVolumeLoopStopAndDestruction) {
     frames(1);
     EXPECT_EQ(mixer->activeVoices(), 0);
     EXPECT_EQ(audio.activeVoices(), 0);
+}
+
+// The player's volumes: the master scales everything, the music level a music source's own clip,
+// the effects level everything else (a music source's one-shots too); a change on the options
+// screen reaches what already plays.
+TEST_F(AudioSourceTest, ThePlayersVolumesScaleMusicAndEffectsApart) {
+    PlayerSettings s;
+    s.masterVolume = 50;
+    s.musicVolume = 40;
+    s.effectsVolume = 80;
+    storePlayerSettings(game.prefs(), s);
+    frames(1);
+    auto mixer = std::make_shared<Mixer>();
+    audio.addBackend(mixer);
+    AudioSource& music = makeSource("Music", halfSecond);
+    music.music = true;
+    music.loop = true;
+    AudioSource& sfx = makeSource("Sfx", halfSecond);
+    AudioSource& jingle = makeSource("Jingle");
+    jingle.music = true;
+    const auto mark = audio.nextPlaySerial();
+    music.play();
+    jingle.playOneShot(pop, 0.5f);
+    sfx.play();
+    const auto plays = audio.playsSince(mark);
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.5f * 0.4f);         // the music
+    EXPECT_FLOAT_EQ(plays[1].volume, 0.5f * 0.5f * 0.8f);  // a one-shot on a music source
+    EXPECT_FLOAT_EQ(plays[2].volume, 0.5f * 0.8f);         // an effect
+
+    sfx.stop();
+    jingle.stop();
+    std::vector<float> out(2 * 4);
+    s.musicVolume = 0;
+    storePlayerSettings(game.prefs(), s);
+    frames(1);
+    EXPECT_TRUE(music.isPlaying());  // silent, not stopped
+    mixer->mix(out.data(), 4, 64);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    s.musicVolume = 100;
+    s.masterVolume = 100;
+    storePlayerSettings(game.prefs(), s);
+    frames(1);
+    mixer->mix(out.data(), 4, 64);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);  // level 0.5 at full volume
 }
 
 TEST_F(AudioSourceTest, PauseReachesEveryBackendAndGameTimeStillDecides) {
