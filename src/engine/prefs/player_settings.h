@@ -12,7 +12,7 @@ class PrefsStore;
 struct PlayerSettings {
     static constexpr int kMinWindowWidth = 640, kMinWindowHeight = 360;
     static constexpr int kMaxWindowSide = 16384;
-    static constexpr int kMinInterfaceScale = 75, kMaxInterfaceScale = 200;  // percent
+    static constexpr int kMinInterfaceScale = 75, kMaxInterfaceScale = 150;  // percent
 
     bool fullscreen = false;
     int windowWidth = 1280;
@@ -21,7 +21,7 @@ struct PlayerSettings {
     int masterVolume = 100;   // percent, 0 to 100
     int musicVolume = 100;    // percent of the master volume for the music and the ambience
     int effectsVolume = 100;  // percent of the master volume for every other sound
-    int interfaceScale = 100; // percent: the size of the menus, buttons and texts
+    int interfaceScale = 100; // percent, 75 to 150: the size of the menus, buttons and texts
     bool reducedMotion = false;  // no shakes, no wobbles
     bool captions = false;       // a line of text for each sound cue that matters to a puzzle
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/prefs/player_settings.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui_system.h"
 
 namespace ts {
@@ -15,11 +17,26 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
         .field("scaleMode", &Canvas::scaleMode, "how the canvas scales to other screen sizes")
         .field("match", &Canvas::match,
                "for MatchWidthOrHeight: 0 scales with the width, 1 with the height, between blends the two")
-        .field("sortOrder", &Canvas::sortOrder, "higher canvases draw over lower ones and take the pointer first");
+        .field("sortOrder", &Canvas::sortOrder, "higher canvases draw over lower ones and take the pointer first")
+        .field("followsInterfaceScale", &Canvas::followsInterfaceScale,
+               "the player's interface scale (options screen) enlarges or shrinks it");
 }
 
 float Canvas::scaleFactor(glm::vec2 screen) const {
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return 1.0f;
+    return layoutScale(screen) * playerScale();
+}
+
+float Canvas::playerScale() const {
+    if (!followsInterfaceScale) return 1.0f;
+    const PrefsStore& prefs = game().prefs();
+    if (!prefs.hasKey(settings_keys::kInterfaceScale)) return 1.0f;
+    const int percent = std::clamp(prefs.getInt(settings_keys::kInterfaceScale), PlayerSettings::kMinInterfaceScale,
+                                   PlayerSettings::kMaxInterfaceScale);
+    return static_cast<float>(percent) / 100.0f;
+}
+
+float Canvas::layoutScale(glm::vec2 screen) const {
     // A reference resolution that cannot scale anything leaves the canvas at one pixel per unit.
     if (scaleMode == CanvasScaleMode::ConstantPixelSize || !(referenceResolution.x > 0.0f) ||
         !(referenceResolution.y > 0.0f))

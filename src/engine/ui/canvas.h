@@ -23,11 +23,17 @@ public:
     // Higher canvases are drawn over lower ones and take the pointer first; ties go to the canvas
     // created later.
     int sortOrder = 0;
+    // The player's interface scale (stored by the options screen, 75 to 150 percent) multiplies the
+    // canvas's scale: everything on it grows about its anchors, texts included.
+    bool followsInterfaceScale = true;
 
     static void describe(TypeBuilder<Canvas>& t);
 
-    // Screen pixels per canvas unit on a screen of this size.
+    // Screen pixels per canvas unit on a screen of this size: the layout's scale times the player's.
     float scaleFactor(glm::vec2 screen) const;
+    // The scale the reference resolution alone gives, and the player's interface scale (1 at 100 %).
+    float layoutScale(glm::vec2 screen) const;
+    float playerScale() const;
     // The canvas size in canvas units (the root rectangle its elements are laid out in).
     glm::vec2 sizeOn(glm::vec2 screen) const { return screen / scaleFactor(screen); }
 

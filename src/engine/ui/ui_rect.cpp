@@ -35,6 +35,7 @@ ScreenRect UiFrame::toScreen() const {
 UiFrame canvasFrame(const Canvas& canvas, glm::vec2 screen) {
     UiFrame f;
     f.pixelsPerUnit = canvas.scaleFactor(screen);
+    f.keepInPlace = canvas.playerScale();
     f.screen = screen;
     f.localMax = screen / f.pixelsPerUnit;
     return f;
@@ -55,8 +56,10 @@ UiFrame childFrame(const UiFrame& parent, const GameObject& child) {
     const glm::vec2 anchorLo = parent.localMin + anchorMin * parentSize;
     const glm::vec2 anchorHi = parent.localMin + anchorMax * parentSize;
     const glm::vec2 size = (anchorHi - anchorLo) + sizeDelta;
-    const glm::vec2 pivotInParent =
-        anchorLo + (anchorHi - anchorLo) * pivot + anchored + glm::vec2(t.localPosition());
+    glm::vec2 shift = anchored + glm::vec2(t.localPosition());
+    for (int a = 0; a < 2; ++a)
+        if (parent.keepInPlace != 1.0f && anchorMin[a] == 0.5f && anchorMax[a] == 0.5f) shift[a] /= parent.keepInPlace;
+    const glm::vec2 pivotInParent = anchorLo + (anchorHi - anchorLo) * pivot + shift;
 
     UiFrame f;
     f.localMin = -pivot * size;

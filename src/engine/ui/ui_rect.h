@@ -51,6 +51,11 @@ struct UiFrame {
     glm::vec2 scale{1.0f};
     float pixelsPerUnit = 1.0f;
     glm::vec2 screen{0.0f};
+    // A canvas's root frame under the player's interface scale: its children anchored at the middle
+    // keep their place on the screen (their offset from the middle is not scaled), so a menu laid
+    // out across the whole screen grows in place instead of out of the screen. Children anchored
+    // at an edge move with the scale, as a corner's buttons should. 1 below the root.
+    float keepInPlace = 1.0f;
 
     ScreenRect toScreen() const;
 };

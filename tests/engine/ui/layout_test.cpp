@@ -2,6 +2,8 @@
 // scale, on two screen sizes.
 #include <gtest/gtest.h>
 
+#include "engine/prefs/player_settings.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -90,6 +92,33 @@ TEST(UiLayout, AnchorsPivotsAndStretchOnTwoScreens) {
     expectRect(rect("Canvas/Corner/Badge"), {870, 42.5f}, {890, 52.5f}, "badge at 960x1080");
     expectRect(rect("Canvas/Bar"), {10, 1040}, {950, 1080}, "bar at 960x1080");
     expectRect(rect("Canvas/Nudged"), {470, 530}, {520, 555}, "nudged at 960x1080");
+}
+
+// The player's interface scale: everything grows; what is anchored at an edge moves with the scale
+// (a corner's button grows out of its corner), what is anchored at the middle stays where the
+// layout put it and grows in place, so a menu spread over the screen stays on it.
+TEST(UiLayout, TheInterfaceScaleGrowsEdgesWithTheScaleAndTheMiddleInPlace) {
+    Game game(quietOptions());
+    buildLevel(game, kLayout);
+    World& w = game.world();
+    auto rect = [&](const char* path) { return w.find(path)->getComponent<UiRect>()->screenRect(); };
+    const ScreenRect corner = rect("Canvas/Corner");
+    const ScreenRect nudged = rect("Canvas/Nudged");
+    game.prefs().setInt(settings_keys::kInterfaceScale, 150);
+    // The corner (200x100 units, 10 in from the right and 20 down from the top) grows with its margins.
+    expectRect(rect("Canvas/Corner"), {1920 - 15 - 300, 30}, {1920 - 15, 30 + 150}, "corner at 150%");
+    // The nudged box keeps its centre and grows by half.
+    const ScreenRect grown = rect("Canvas/Nudged");
+    EXPECT_NEAR(grown.center().x, nudged.center().x, 1e-3f);
+    EXPECT_NEAR(grown.center().y, nudged.center().y, 1e-3f);
+    EXPECT_NEAR(grown.max.x - grown.min.x, 1.5f * (nudged.max.x - nudged.min.x), 1e-3f);
+    // A canvas that does not follow the player's scale is left alone; a stored value out of range
+    // is brought back into it.
+    w.find("Canvas")->getComponent<Canvas>()->followsInterfaceScale = false;
+    expectRect(rect("Canvas/Corner"), corner.min, corner.max, "a canvas that keeps its scale");
+    w.find("Canvas")->getComponent<Canvas>()->followsInterfaceScale = true;
+    game.prefs().setInt(settings_keys::kInterfaceScale, 1000);
+    EXPECT_FLOAT_EQ(w.find("Canvas")->getComponent<Canvas>()->playerScale(), 1.5f);
 }
 
 TEST(UiLayout, ContainsTakesTopLeftEdgesOnly) {
