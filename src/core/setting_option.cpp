@@ -74,7 +74,7 @@ void SettingOption::describe(TypeBuilder<SettingOption>& t) {
 }
 TS_COMPONENT(SettingOption)
 
-void SettingOption::Start() { show(); }
+void SettingOption::OnEnable() { show(); }
 
 void SettingOption::Next() { change(+1); }
 

@@ -25,7 +25,7 @@ public:
     int value = 0;          // state: the stored value (0/1 for a switch, percent, or the window width)
 
     static void describe(TypeBuilder<SettingOption>& t);
-    void Start() override;
+    void OnEnable() override;  // shows the stored value each time the panel opens
     // A switch flips; a volume or the scale goes one step up (to its top at most); the window size
     // goes to the next larger of the offered sizes, after the largest back to the smallest.
     void Next();
