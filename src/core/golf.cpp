@@ -1,6 +1,7 @@
 #include "core/golf.h"
 
 #include "blocks/ball_spawner.h"
+#include "core/accessibility.h"
 #include "core/component_phrases.h"
 #include "core/game_manager_world.h"
 #include "core/save_game.h"
@@ -127,7 +128,8 @@ void GolfHole::OnTriggerStay(Collider& other) {
     playOnce(source, correctSound, 0.7f);
     TweenSystem& tweens = tweensOf(game());
     if (GameObject* f = flag.get()) tweens.moveLocalZ(f->transform(), tweenValue, tweenSpeed);
-    if (GameObject* pole = flagPole.get()) tweens.shakeRotation(pole->transform(), 1.0f, 30.0f, 10.0f, 30.0f, true);
+    GameObject* pole = flagPole.get();
+    if (pole && !reducedMotion(game())) tweens.shakeRotation(pole->transform(), 1.0f, 30.0f, 10.0f, 30.0f, true);
     if (secretStarter) {
         if (ParticleSystem* p = confetti.get()) p->Play();
         if (GameManagerWorld* m = manager.get()) {
