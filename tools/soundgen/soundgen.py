@@ -824,6 +824,81 @@ def music_island():
             (3, 0, 12, 2), (3, 2, 10, 1), (3, 3, 9, 1)]
     melody = phrase(line, 4) + phrase(line, 8, transpose=2) + phrase(line, 16, transpose=12)
     return song(52, 108, 24, prog, melody, "k.shk.hs", 503, pad_gain=0.2, drum_bars=range(4, 22))
+# ---- the mine ------------------------------------------------------------------------------------
+
+def explosion():
+    # The charge going off: a sharp crack, a deep boom that rolls on, and grit falling after it.
+    seconds = 2.4
+    n = samples(seconds)
+    crack = multiply(high_pass(white_noise(0.08, 191), 900.0), envelope(samples(0.08), 0.001, decay_rate=45.0))
+    boom = low_pass(white_noise(seconds, 193), lambda i: 90.0 + 600.0 * math.exp(-6.0 * i / RATE))
+    thump = tone(58.0, seconds, glide_to=34.0, harmonics=((1, 1.0), (2, 0.3)))
+    body = [(2.4 * b + 0.6 * t) for b, t in zip(boom, thump)]
+    out = multiply(body, envelope(n, 0.004, decay_rate=2.2))
+    mix_into(out, crack, 0.0, gain=0.9)
+    rng = Noise(197)
+    for _ in range(30):
+        at = rng.uniform(0.4, 2.0)
+        grit = band_pass(white_noise(0.05, int(rng.uniform(1, 1e6))), rng.uniform(1500.0, 4000.0), q=3.0)
+        mix_into(out, multiply(grit, envelope(len(grit), 0.002, decay_rate=60.0)), at, gain=rng.uniform(0.05, 0.15))
+    return normalise(out, 0.9)
+
+
+def cart_roll():
+    # A mine cart rolling down the rails: iron wheels rumbling, clacking over the rail joints.
+    seconds = 3.5
+    n = samples(seconds)
+    rumble = low_pass(white_noise(seconds, 199), 180.0)
+    hum = tone(92.0, seconds, harmonics=((1, 1.0), (2, 0.5), (3, 0.25)), vibrato=(6.0, 0.03))
+    out = [(2.0 * r + 0.25 * h) for r, h in zip(rumble, hum)]
+    t = 0.12
+    while t < seconds - 0.1:
+        for k in (0.0, 0.07):
+            clack = multiply(band_pass(white_noise(0.03, int(t * 1000 + k * 100)), 1800.0, q=2.0),
+                             envelope(samples(0.03), 0.001, decay_rate=90.0))
+            mix_into(out, clack, t + k, gain=0.5)
+        t += 0.42
+    return normalise(multiply(out, envelope(n, 0.15, hold=seconds - 0.8, release=0.65)), 0.7)
+
+
+def sand_pour():
+    # Sand pouring out of a tipped cart: a soft hiss that swells and thins out.
+    seconds = 1.4
+    n = samples(seconds)
+    hiss = band_pass(white_noise(seconds, 211), lambda i: 2500.0 - 1500.0 * i / n, q=0.8)
+    return normalise(multiply(hiss, envelope(n, 0.12, hold=0.6, release=0.68)), 0.7)
+
+
+def ambience_mine():
+    # Inside the mine: a low draught through the galleries, water dripping, far knocks and creaks.
+    air = low_pass(low_pass(white_noise(AMBIENCE_SECONDS + 2.0, 223), 220.0), 300.0)
+    r = 2.0 / AMBIENCE_SECONDS
+    out = [1.6 * v * (0.55 + 0.45 * slow_wobble(i, r)) for i, v in enumerate(crossfade_loop(air, AMBIENCE_SECONDS, 2.0))]
+    rng = Noise(227)
+    t = 0.3
+    while t < AMBIENCE_SECONDS:
+        f = rng.uniform(900.0, 1600.0)
+        drop = tone(f, 0.12, glide_to=f * 1.9)
+        mix_into(out, multiply(drop, envelope(len(drop), 0.001, decay_rate=35.0)), t, gain=rng.uniform(0.08, 0.18),
+                 wrap=True)
+        t += rng.uniform(0.6, 1.8)
+    for at in (3.0, 9.5):
+        knock = low_pass(white_noise(0.1, int(at * 10)), 400.0)
+        mix_into(out, multiply(knock, envelope(len(knock), 0.002, decay_rate=25.0)), at, gain=0.35, wrap=True)
+        mix_into(out, multiply(knock, envelope(len(knock), 0.002, decay_rate=25.0)), at + 0.3, gain=0.2, wrap=True)
+    return normalise(out, 0.45)
+
+
+def music_mine():
+    # A minor, a steady walking tune at 92 beats a minute: i VI III VII, 32 bars (83 s); the tune
+    # low, its answer higher, a middle of pads over the pick's knock, the tune again.
+    prog = [[0, 3, 7], [-4, 0, 3], [3, 7, 10], [-2, 2, 5]]
+    tune = [(0, 0, 12, 1), (0, 1, 15, 1), (0, 2, 19, 1.5), (0, 3.5, 17, 0.5),
+            (1, 0, 15, 1), (1, 1, 12, 1), (1, 2, 8, 2),
+            (2, 0, 10, 1), (2, 1, 15, 1), (2, 2, 19, 1), (2, 3, 22, 1),
+            (3, 0, 17, 2), (3, 2, 14, 2)]
+    melody = phrase(tune, 4) + phrase(tune, 8, transpose=12) + phrase(tune, 20) + phrase(tune, 24, transpose=12)
+    return song(45, 92, 32, prog, melody, "k.h.kshh", 229, pad_gain=0.2, pluck_gain=0.45, drum_bars=range(2, 30))
 
 
 # ---- the clip set ---------------------------------------------------------------------------------
@@ -873,6 +948,11 @@ CLIPS = {
     "amber_crack": amber_crack,
     "ambience_island": ambience_island,
     "music_island": music_island,
+    "explosion": explosion,
+    "cart_roll": cart_roll,
+    "sand_pour": sand_pour,
+    "ambience_mine": ambience_mine,
+    "music_mine": music_mine,
 }
 
 
