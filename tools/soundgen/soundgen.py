@@ -383,6 +383,56 @@ def whoosh():
     return normalise(multiply(air, env), 0.8)
 
 
+# ---- the north pole ------------------------------------------------------------------------------
+
+def snow_thud():
+    # A snowball landing on another: a soft low thump and a short crunch of packed snow.
+    seconds = 0.35
+    n = samples(seconds)
+    thump = multiply(tone(110.0, seconds, glide_to=70.0), envelope(n, 0.004, decay_rate=22.0))
+    crunch = multiply(band_pass(white_noise(seconds, 211), 1800.0, q=1.1), envelope(n, 0.002, decay_rate=30.0))
+    return normalise([a + 0.7 * b for a, b in zip(thump, crunch)], 0.8)
+
+
+def ice_crack():
+    # Ice giving way: a sharp snap, then a few splinters ringing off.
+    seconds = 0.9
+    n = samples(seconds)
+    snap = multiply(high_pass(white_noise(seconds, 223), 2500.0), envelope(n, 0.001, decay_rate=18.0))
+    out = list(snap)
+    rng = Noise(227)
+    for _ in range(8):
+        at = rng.uniform(0.02, 0.5)
+        ring = fm_bell(rng.uniform(1800.0, 3600.0), 0.25, ratio=2.7, index=1.5, decay=14.0, index_decay=10.0)
+        mix_into(out, ring, at, gain=rng.uniform(0.15, 0.35))
+    return normalise(out, 0.85)
+
+
+def metal_cling():
+    # Steel on steel: a bright, short bell.
+    return normalise(fm_bell(1320.0, 0.8, ratio=2.41, index=2.5, decay=6.0, index_decay=8.0), 0.8)
+
+
+def ship_horn():
+    # A deep two-tone horn that swells and fades.
+    seconds = 1.8
+    n = samples(seconds)
+    partials = ((1, 1.0), (2, 0.55), (3, 0.35), (4, 0.2), (5, 0.1))
+    low = tone(98.0, seconds, harmonics=partials, vibrato=(4.5, 0.004))
+    fifth = tone(146.8, seconds, harmonics=partials, vibrato=(4.0, 0.004))
+    out = low_pass([a + 0.6 * b for a, b in zip(low, fifth)], 1400.0)
+    return normalise(multiply(out, envelope(n, 0.15, release=0.5, hold=seconds - 0.7)), 0.85)
+
+
+def magnet_hum():
+    # The magnet's steady electric hum, a seamless loop.
+    seconds = 2.0
+    n = samples(seconds)
+    hum = tone(100.0, seconds, harmonics=((1, 1.0), (2, 0.5), (3, 0.3), (5, 0.12)))
+    buzz = multiply(band_pass(white_noise(seconds, 229), 600.0, q=4.0), [0.08] * n)
+    return normalise(loop_seamlessly([a + b for a, b in zip(hum, buzz)], seconds), 0.5)
+
+
 # ---- ambiences (seamless loops) ---------------------------------------------------------------------
 
 AMBIENCE_SECONDS = 12.0
@@ -904,6 +954,11 @@ def music_mine():
 # ---- the clip set ---------------------------------------------------------------------------------
 
 CLIPS = {
+    "snow_thud": snow_thud,
+    "ice_crack": ice_crack,
+    "metal_cling": metal_cling,
+    "ship_horn": ship_horn,
+    "magnet_hum": magnet_hum,
     "click": click,
     "click_soft": click_soft,
     "pop": pop,
