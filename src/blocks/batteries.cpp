@@ -1,6 +1,7 @@
 #include "blocks/batteries.h"
 
 #include "blocks/block_helpers.h"
+#include "core/accessibility.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
@@ -58,6 +59,7 @@ void makeKinematic(GameObject& object, bool freezeAll) {
 
 // The engine's shaking of a running generator's moving part.
 void vibrate(Game& game, const Ref<GameObject>& part) {
+    if (reducedMotion(game)) return;
     if (GameObject* p = part.get()) tweensOf(game).punchScale(p->transform(), glm::vec3(0.05f), 30.0f, 10.0f, 1.0f);
 }
 
@@ -292,7 +294,7 @@ void Fan::Start() { source = ownSource(gameObject()); }
 void Fan::Update() {
     if (timer >= 0.0f) timer -= game().time().deltaTime();
     if (completeCounter != 2) return;
-    if (timer > 0.0f)
+    if (timer > 0.0f && !reducedMotion(game()))
         if (GameObject* wheel = fan.get())
             tweensOf(game()).punchRotation(wheel->transform(), glm::vec3(0, 0, 30), 0.3f, 10.0f, 1.0f);
     if (!activated) {

@@ -4,6 +4,7 @@
 // balloons tied only when big and the cart that floats up once it is big.
 #include "blocks/batteries.h"
 #include "blocks/block_table.h"
+#include "engine/prefs/player_settings.h"
 #include "engine/anim/animator.h"
 #include "engine/tween/tween_system.h"
 
@@ -332,6 +333,26 @@ TEST(Fan, TwoFilledSlotsBlowTheHeapAwayOver10SecondsAndTheFanWobblesFor14) {
     EXPECT_LT(heapAt5, 2.0f);
     expectScale(*b.heap, glm::vec3(0.001f), "the heap is gone after 10 s");
     EXPECT_EQ(b.t.playsOf(mark, b.fanClip), 1) << "the fan starts once";
+}
+
+TEST(Fan, WithReducedMotionTheWheelStaysStillWhileTheHeapStillBlowsAway) {
+    Blower b;
+    PlayerSettings settings = loadPlayerSettings(b.t.game->prefs());
+    settings.reducedMotion = true;
+    storePlayerSettings(b.t.game->prefs(), settings);
+    b.batteries[0]->size = 0;
+    b.batteries[1]->size = 2;
+    const glm::quat rest = b.wheel->transform().localRotation();
+    b.put(0, 0);
+    b.put(1, 1);
+    ASSERT_TRUE(b.fan->activated);
+    for (int f = 0; f < 60 * 3; ++f) {
+        b.t.frames(1);
+        ASSERT_GT(glm::abs(glm::dot(b.wheel->transform().localRotation(), rest)), 1.0f - 1e-7f) << "frame " << f;
+    }
+    EXPECT_GT(b.fan->timer, 10.0f) << "the wobble's timer runs as before";
+    b.t.frames(60 * 8);
+    expectScale(*b.heap, glm::vec3(0.001f), "the heap is gone after 10 s");
 }
 
 // ---- the balloon cart ----

@@ -3,6 +3,7 @@
 // lighthouse's battery, the horn's one sound per change of size, the penguin's push, meal and
 // respawn, the clouds, the avalanche and the flag.
 #include "blocks/block_table.h"
+#include "engine/prefs/player_settings.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "interaction/pick_up_controls.h"
@@ -394,6 +395,32 @@ TEST(Horn, SoundsOncePerChangeOfSizeAndShakesTheViewAtMostEvery2Point2Seconds) {
     t.frames(60);
     EXPECT_NEAR(flag.transform().localPosition().z, 2.5f, 1e-3f) << "the flag was raised once";
     expectScale(flag, glm::vec3(1.0f), "the raised flag");
+}
+
+TEST(Horn, WithReducedMotionItSoundsAndRaisesTheFlagButTheViewStaysStill) {
+    BlockTable t;
+    PlayerSettings settings = loadPlayerSettings(t.game->prefs());
+    settings.reducedMotion = true;
+    storePlayerSettings(t.game->prefs(), settings);
+    GameObject& cam = t.object("ShakeCam");
+    ScaleObject& horn = t.scalable("Horn", {0, 0.5f, 0}, 0);
+    horn.gameObject().setActive(false);
+    const AudioClip* blow = t.clip("horn");
+    auto& h = horn.gameObject().addComponent<Horn>();
+    h.horn = blow;
+    h.cam = cam.ref();
+    h.needScreenShake = true;
+    h.small = true;
+    horn.gameObject().setActive(true);
+    t.frames(2);
+    const unsigned long mark = t.mark();
+    horn.size = 2;
+    for (int f = 0; f < 30; ++f) {
+        t.frames(1);
+        ASSERT_LT(glm::length(cam.transform().localPosition()), 1e-6f) << "frame " << f;
+    }
+    EXPECT_EQ(t.playsOf(mark, blow), 1);
+    EXPECT_GT(h.shakeTimer, 0.0f) << "the pause between shakes runs as before";
 }
 
 // ---- the penguin, its ice floe and the fish ----

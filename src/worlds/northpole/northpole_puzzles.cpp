@@ -1,6 +1,7 @@
 #include "worlds/northpole/northpole_puzzles.h"
 
 #include "blocks/block_helpers.h"
+#include "core/accessibility.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
@@ -103,7 +104,8 @@ void Snowman::finish(GameObject& colliding, const Ref<GameObject>& snowman) {
     if (const GameObject* t = snowman.get()) {
         GameObject& copy = world().instantiate(*t, transform().position(), transform().rotation(),
                                                transform().parent());
-        tweensOf(game()).shakeRotation(copy.transform(), 0.3f, glm::vec3(0, 10, 0), 10.0f, 90.0f, true);
+        if (!reducedMotion(game()))
+            tweensOf(game()).shakeRotation(copy.transform(), 0.3f, glm::vec3(0, 10, 0), 10.0f, 90.0f, true);
     }
     world().destroy(gameObject());
     complete = true;
@@ -483,7 +485,7 @@ void Horn::FixedUpdate() {
     } else if (*level == 2 && !big) {
         sound(0.5f);
         if (GameObject* c = cam.get(); c && needScreenShake && shakeTimer <= 0.0f) {
-            tweensOf(game()).punchPosition(c->transform(), glm::vec3(1.0f), 1.0f, 10.0f, 1.0f);
+            if (!reducedMotion(game())) tweensOf(game()).punchPosition(c->transform(), glm::vec3(1.0f), 1.0f, 10.0f, 1.0f);
             shakeTimer = kShakePause;
         }
         small = false, med = false, big = true;
@@ -505,7 +507,7 @@ void Flag::Update() {
         tweensOf(game()).moveLocalZ(f->transform(), tweenValue, tweenSpeed);
         tweensOf(game()).scale(f->transform(), glm::vec3(1.0f), tweenSpeed);
     }
-    tweensOf(game()).shakeRotation(transform(), 1.0f, 30.0f, 10.0f, 30.0f, true);
+    if (!reducedMotion(game())) tweensOf(game()).shakeRotation(transform(), 1.0f, 30.0f, 10.0f, 30.0f, true);
     activated = true;
 }
 
