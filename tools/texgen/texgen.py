@@ -315,6 +315,58 @@ def done_mark(c):
     c.line(0.44, 0.66, 0.71, 0.36, 0.11, WHITE)
 
 
+# ---- the north pole's hint cards: where to look first ----
+
+ICE = hex_color("#cbe9f7")
+SNOW_SHADE = hex_color("#dfe8f0")
+
+
+def hint_frame(c):
+    c.rect(0.04, 0.06, 0.96, 0.98, SHADOW, 0.1)
+    c.rect(0.04, 0.04, 0.96, 0.94, CREAM, 0.1)
+
+
+def grow_badge(c, x, y):
+    c.circle(x, y, 0.09, GREEN)
+    c.rect(x - 0.055, y - 0.015, x + 0.055, y + 0.015, WHITE)
+    c.rect(x - 0.015, y - 0.055, x + 0.015, y + 0.055, WHITE)
+
+
+def northpole_hint1(c):
+    # The clouds before the sun: grow them.
+    hint_frame(c)
+    c.circle(0.62, 0.36, 0.16, hex_color("#ffd35a"))
+    for x, y, r in [(0.34, 0.52, 0.12), (0.48, 0.46, 0.15), (0.62, 0.54, 0.11), (0.44, 0.60, 0.1)]:
+        c.circle(x, y + 0.015, r, SNOW_SHADE)
+        c.circle(x, y, r, WHITE)
+    grow_badge(c, 0.76, 0.76)
+
+
+def northpole_hint2(c):
+    # The big hammer dropped on the ice pick.
+    hint_frame(c)
+    c.rect(0.22, 0.56, 0.78, 0.88, ICE, 0.03)
+    c.rect(0.47, 0.40, 0.53, 0.62, hex_color("#8a5a3b"))
+    c.rect(0.36, 0.38, 0.64, 0.43, hex_color("#9aa4ad"), 0.01)
+    c.rect(0.30, 0.12, 0.62, 0.26, hex_color("#6d7781"), 0.02)
+    c.line(0.56, 0.19, 0.82, 0.30, 0.04, hex_color("#8a5a3b"))
+    c.polygon([(0.44, 0.28), (0.50, 0.36), (0.56, 0.28)], INK)
+
+
+def northpole_hint3(c):
+    # The penguin on its floe, and the fish.
+    hint_frame(c)
+    c.polygon([(0.10, 0.76), (0.20, 0.64), (0.50, 0.62), (0.58, 0.74), (0.46, 0.84), (0.16, 0.84)], ICE)
+    c.circle(0.34, 0.46, 0.12, INK)
+    c.circle(0.34, 0.30, 0.08, INK)
+    c.circle(0.34, 0.48, 0.08, WHITE)
+    c.polygon([(0.28, 0.31), (0.22, 0.33), (0.28, 0.35)], ORANGE)
+    for dy in (0.0, 0.07):
+        c.circle(0.76, 0.72 - dy, 0.07, hex_color("#8fa7b8"))
+        c.polygon([(0.82, 0.72 - dy), (0.90, 0.66 - dy), (0.90, 0.78 - dy)], hex_color("#8fa7b8"))
+    c.line(0.52, 0.56, 0.66, 0.64, 0.03, INK)
+
+
 PICTURES = {
     "cursor.png": (64, lambda c: arrow_cursor(c, WHITE)),
     "cursor_moving.png": (64, lambda c: hand(c, hex_color("#ffe3b3"))),
@@ -339,6 +391,9 @@ PICTURES = {
     "round_button.png": (128, round_button),
     "row_glow.png": (128, row_glow),
     "done.png": (128, done_mark),
+    "northpole_hint1.png": (128, northpole_hint1),
+    "northpole_hint2.png": (128, northpole_hint2),
+    "northpole_hint3.png": (128, northpole_hint3),
 }
 
 
