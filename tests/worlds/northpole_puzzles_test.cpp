@@ -12,6 +12,8 @@
 namespace ts::test {
 namespace {
 
+using namespace ts::northpole;
+
 constexpr glm::vec3 kAway{0, 0.5f, -12};
 
 // ---- snowballs ----

@@ -14,7 +14,7 @@
 #include "interaction/pick_up_controls.h"
 #include "interaction/scale_object.h"
 
-namespace ts {
+namespace ts::northpole {
 
 using namespace blocks;
 
@@ -511,4 +511,4 @@ void Flag::Update() {
     activated = true;
 }
 
-}  // namespace ts
+}  // namespace ts::northpole

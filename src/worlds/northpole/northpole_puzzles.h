@@ -27,6 +27,9 @@ namespace ts {
 class AudioSource;
 class ParticleSystem;
 
+// A namespace of its own, as every world has.
+namespace northpole {
+
 class Snowman : public Component {
 public:
     // Settings.
@@ -246,4 +249,5 @@ public:
     void Update() override;
 };
 
+}  // namespace northpole
 }  // namespace ts
