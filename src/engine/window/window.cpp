@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/game.h"
+#include "engine/window/display_system.h"
 #include "engine/window/input_listener.h"
 #include "engine/window/sdl_keys.h"
 
@@ -25,7 +26,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(options.width, 1), std::max(options.height, 1), flags);
     if (!w->window_) {
@@ -38,6 +38,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    // Asked for once the window exists, the same way as the shortcut, so that a bare X display
+    // gets a covering window too.
+    if (options.fullscreen) w->setFullscreen(true);
     w->setVsync(options.vsync);
     return w;
 }
@@ -74,9 +77,43 @@ glm::vec2 Window::toDrawable(glm::vec2 p) const {
     return p * glm::vec2(drawableSize()) / glm::vec2(windowSize());
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+glm::ivec2 Window::systemWindowSize() const {
+    const glm::ivec2 s = display::systemWindowSize(window_);
+    return s.x > 0 && s.y > 0 ? s : windowSize();
+}
+
+bool Window::fullscreen() const {
+    return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (!on) {
+        if (covering_) {
+            covering_ = false;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowedRect_.z, windowedRect_.w);
+            SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        return;
+    }
+    // Without a window manager nothing would carry the request out: cover the display instead.
+    if (display::hasWindowManager(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+    SDL_GetWindowSize(window_, &windowedRect_.z, &windowedRect_.w);
+    covering_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+}
 
 void Window::setSize(int width, int height) { SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1)); }
 
@@ -107,9 +144,15 @@ bool Window::handleEvent(const SDL_Event& e, Game& game) {
     case SDL_KEYUP: {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-            setFullscreen(!fullscreen());
-            break;  // the window's own shortcut, not the game's Return
+        const bool altEnter = e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
+        if (altEnter || e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            // The window's own shortcuts, not the game's keys. The drawable size is read again at
+            // once, so the frame after the toggle is laid out and drawn at the new size.
+            if (down) {
+                toggleFullscreen();
+                input.setScreenSize(glm::vec2(drawableSize()));
+            }
+            break;
         }
         const Key k = keyFromScancode(e.key.keysym.scancode);
         if (k != Key::Unknown) input.feedKey(k, down);

@@ -1,5 +1,7 @@
 #pragma once
-// The game's window (SDL2) with its OpenGL 3.3 core context: resizing, Alt+Enter fullscreen, vsync,
+// The game's window (SDL2) with its OpenGL 3.3 core context: resizing, fullscreen (Alt+Enter or F11;
+// on an X display without a window manager, which would not resize a fullscreen window, a
+// borderless window covering the display), vsync,
 // high-DPI drawing, and the events that feed the game's input (keys, mouse buttons, pointer, wheel,
 // one finger of a touch screen as the primary pointer). Pointer positions are given to the game in
 // drawable pixels, the same pixels the renderer and the user interface use.
@@ -44,12 +46,16 @@ public:
 
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
+    // The size the display system itself gives the window (on X, the X window's), which may differ
+    // from what SDL believes when a request was not carried out.
+    glm::ivec2 systemWindowSize() const;
     bool minimized() const { return minimized_; }
     bool vsync() const { return vsync_; }
     // Waits for the display's refresh (adaptive where offered) or not; vsync() tells what holds.
     void setVsync(bool on);
     bool fullscreen() const;
     void setFullscreen(bool on);
+    void toggleFullscreen() { setFullscreen(!fullscreen()); }
     void setSize(int width, int height);
     // Shows or hides the system pointer as the game's cursor state asks (a software cursor is drawn
     // by the renderer instead).
@@ -64,6 +70,11 @@ public:
 private:
     Window() = default;
     glm::vec2 toDrawable(glm::vec2 windowPoint) const;
+
+    // Fullscreen by covering the display with a borderless window, and the windowed place it
+    // leaves (x, y, width, height).
+    bool covering_ = false;
+    glm::ivec4 windowedRect_{0};
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

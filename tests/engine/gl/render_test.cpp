@@ -172,6 +172,57 @@ TEST_F(Rendering, WindowResizeReachesInputRendererAndLayout) {
     expectInterface(pic, badge, game->world().find("Canvas/Caption")->getComponent<UiRect>()->screenRect());
 }
 
+// F11 goes fullscreen and back, like Alt+Enter; after each toggle the window the display system
+// shows, the drawable the game reads, the input's screen and the frame drawn have one size, also
+// on a bare X display with no window manager to carry out a fullscreen request.
+TEST_F(Rendering, AFullscreenToggleKeepsTheViewportOnTheDrawable) {
+    window->window().setSize(640, 360);
+    for (int i = 0; i < 20 && window->window().drawableSize() != glm::ivec2(640, 360); ++i) {
+        window->pump(*game);
+        SDL_Delay(10);
+    }
+    if (window->window().drawableSize() != glm::ivec2(640, 360))
+        GTEST_SKIP() << "this display does not resize hidden windows";
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    auto f11 = [&] {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.scancode = SDL_SCANCODE_F11;
+            window->window().handleEvent(e, *game);
+        }
+    };
+    auto settle = [&](glm::ivec2 want) {
+        for (int i = 0; i < 40 && window->window().systemWindowSize() != want; ++i) {
+            window->pump(*game);
+            SDL_Delay(10);
+        }
+        window->pump(*game);
+    };
+    auto expectOneSize = [&](glm::ivec2 want, const char* when) {
+        SCOPED_TRACE(when);
+        const glm::ivec2 drawable = window->window().drawableSize();
+        EXPECT_EQ(drawable, want);
+        EXPECT_EQ(window->window().systemWindowSize(), drawable);
+        EXPECT_EQ(game->input().screenSize(), glm::vec2(drawable));
+        game->frame();
+        window->draw(*game);
+        glm::ivec2 drawn{0};
+        window->renderer().readFrame(drawn);
+        EXPECT_EQ(drawn, drawable);
+        EXPECT_FALSE(game->input().keyDown(Key::F11));  // the window's shortcut, not the game's key
+    };
+    f11();
+    EXPECT_TRUE(window->window().fullscreen());
+    settle({display.w, display.h});
+    expectOneSize({display.w, display.h}, "fullscreen");
+    f11();
+    EXPECT_FALSE(window->window().fullscreen());
+    settle({640, 360});
+    expectOneSize({640, 360}, "windowed again");
+}
+
 TEST_F(Rendering, CullingBatchingTransparencyAndEffects) {
     // A row of equal boxes is one instanced draw; boxes behind the camera are culled.
     for (int i = 0; i < 40; ++i) {
