@@ -2,6 +2,9 @@
 
 #include "core/accessibility.h"
 #include "core/component_phrases.h"
+#include <cmath>
+
+#include "engine/core/camera.h"
 #include "engine/core/game.h"
 #include "engine/tween/tween_system.h"
 #include "interaction/scale_object.h"
@@ -85,5 +88,32 @@ void RevealOnMouseOver::OnPointerOver() {
 void RevealOnMouseOver::OnPointerExit() { setActive(revealObject, false); }
 
 TS_COMPONENT(RayCastTarget)
+
+// ---- a view as wide as it was framed ----
+
+void FitAspect::describe(TypeBuilder<FitAspect>& t) {
+    t.field("referenceAspect", &FitAspect::referenceAspect,
+            "width over height of the window shape the view was framed at; narrower windows widen the view")
+        .state("baseFieldOfView", &FitAspect::baseFieldOfView, "the camera's own vertical field of view, degrees");
+}
+TS_COMPONENT(FitAspect)
+
+void FitAspect::Start() {
+    if (auto* c = getComponent<Camera>()) baseFieldOfView = c->fieldOfView;
+}
+
+void FitAspect::LateUpdate() {
+    Camera* c = getComponent<Camera>();
+    const glm::vec2 screen = game().input().screenSize();
+    if (!c || baseFieldOfView <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f || referenceAspect <= 0.0f) return;
+    const float aspect = screen.x / screen.y;
+    if (aspect >= referenceAspect) {
+        c->fieldOfView = baseFieldOfView;
+        return;
+    }
+    // The same horizontal extent as at the reference shape: tan(h/2) = aspect * tan(v/2).
+    const float half = glm::radians(baseFieldOfView) * 0.5f;
+    c->fieldOfView = glm::degrees(2.0f * std::atan(std::tan(half) * referenceAspect / aspect));
+}
 
 }  // namespace ts

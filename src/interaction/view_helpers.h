@@ -19,6 +19,19 @@ public:
     void Update() override;
 };
 
+// Keeps a camera's view as wide as it is at the window shape the scene was made for: on a narrower
+// window (4:3) the vertical field of view opens up so that nothing at the sides is cut off; on a
+// wider one (21:9) it stays and the sides show more. On the camera's own object.
+class FitAspect : public Component {
+public:
+    float referenceAspect = 16.0f / 9.0f;  // setting: the shape the view was framed at
+    float baseFieldOfView = 0.0f;          // state: the camera's own vertical field of view
+
+    static void describe(TypeBuilder<FitAspect>& t);
+    void Start() override;
+    void LateUpdate() override;
+};
+
 // Keeps `camera` looking at `player`, every frame.
 class CameraLookAt : public Component {
 public:
