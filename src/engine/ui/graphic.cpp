@@ -18,7 +18,10 @@ glm::vec2 Graphic::screenSize() const { return game().input().screenSize(); }
 
 void Image::describe(TypeBuilder<Image>& t) {
     describeGraphic(t);
-    t.field("sprite", &Image::sprite, "the picture; none draws a plain rectangle of the colour");
+    t.field("sprite", &Image::sprite, "the picture; none draws a plain rectangle of the colour")
+        .field("sliceBorder", &Image::sliceBorder,
+               "nine-slice: the fraction of the picture at each edge that keeps its shape (below 0.5); 0 stretches it all")
+        .field("sliceSize", &Image::sliceSize, "nine-slice: the canvas units each kept edge is drawn at");
 }
 
 void RawImage::describe(TypeBuilder<RawImage>& t) {
@@ -34,7 +37,9 @@ void Text::describe(TypeBuilder<Text>& t) {
         .field("font", &Text::font, "a font the renderer knows; empty: the game's default font")
         .field("size", &Text::size, "letter size in canvas units")
         .field("alignment", &Text::alignment, "where the text sits in its rectangle")
-        .field("bold", &Text::bold, "draw the letters bold");
+        .field("bold", &Text::bold, "draw the letters bold")
+        .field("shadow", &Text::shadow,
+               "colour of a soft shadow under the letters (alpha 0: none), so light text reads over any background");
     t.op("SetText", &Text::setText).op("SetKey", &Text::setKey);
 }
 

@@ -52,6 +52,12 @@ private:
 class Image : public Graphic {
 public:
     Asset<Texture> sprite;  // none: a plain rectangle in the colour
+    // Nine-slice drawing: the outer `sliceBorder` of the picture on each side (a fraction of its
+    // width and height, below 0.5) keeps its shape at `sliceSize` canvas units, and only the
+    // middle stretches, so rounded corners stay round and sharp at any size. 0: the whole picture
+    // stretches.
+    float sliceBorder = 0.0f;
+    float sliceSize = 0.0f;
 
     static void describe(TypeBuilder<Image>& t);
 };

@@ -25,6 +25,9 @@ public:
     int size = 32;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool bold = false;
+    // A soft shadow below and right of the letters, so that light text reads over any background;
+    // an alpha of 0 draws none.
+    Color shadow{0.0f, 0.0f, 0.0f, 0.0f};
 
     Text() { color = Color(0.2f, 0.2f, 0.2f, 1.0f); }
     static void describe(TypeBuilder<Text>& t);
