@@ -14,6 +14,8 @@
 namespace ts::test {
 namespace {
 
+using namespace mine;
+
 enum class Kind { Dynamite, Strongman, Guillotine };
 
 const char* nameOf(Kind k) {

@@ -16,6 +16,8 @@
 namespace ts::test {
 namespace {
 
+using namespace mine;
+
 std::vector<GameObject*> carts(World& w) {
     std::vector<GameObject*> out;
     for (GameObject* o : w.objects())

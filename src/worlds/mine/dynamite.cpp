@@ -13,7 +13,7 @@
 #include "engine/tween/tween_system.h"
 #include "interaction/scale_object.h"
 
-namespace ts {
+namespace ts::mine {
 
 using namespace blocks;
 
@@ -148,4 +148,4 @@ void DynamitePoint::OnTriggerStay(Collider& other) {
     activated = true;
 }
 
-}  // namespace ts
+}  // namespace ts::mine

@@ -19,6 +19,8 @@ namespace plunger {
 class PlungerCycle;
 }
 
+namespace mine {
+
 class DynamiteTrigger : public Component {
 public:
     static constexpr float kThrowBackForce[3] = {0.0f, 15000.0f, 6000.0f};
@@ -77,4 +79,5 @@ public:
     void OnTriggerStay(Collider& other) override;
 };
 
+}  // namespace mine
 }  // namespace ts

@@ -13,7 +13,7 @@
 #include "engine/tween/tween_system.h"
 #include "interaction/scale_object.h"
 
-namespace ts {
+namespace ts::mine {
 
 using namespace blocks;
 
@@ -198,4 +198,4 @@ void MineLamp::Update() {
     l->range = range[*level];
 }
 
-}  // namespace ts
+}  // namespace ts::mine

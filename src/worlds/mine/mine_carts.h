@@ -16,6 +16,8 @@ class Light;
 class ParticleSystem;
 class Rigidbody;
 
+namespace mine {
+
 // A cart that slides along its own down axis until it lands on the landing point (named
 // "LandPoint"), where it stays and reveals the pillar, or is given back at a reset point (named
 // "ResetPoint") or on the ground (layer 9), and the spawn point sends the next one.
@@ -120,4 +122,5 @@ public:
     void Update() override;
 };
 
+}  // namespace mine
 }  // namespace ts
