@@ -562,7 +562,7 @@ void GlRenderer::present(Game& game, glm::ivec2 windowSize, const std::vector<st
     const CursorState& cursor = game.cursor();
     // The cursor picture is a texture asset (the game sets it from one).
     const auto* tex = static_cast<const Texture*>(cursor.texture);
-    if (cursor.visible && cursor.software && tex) {
+    if (cursor.visible && cursor.software && tex && !cursorBySystem_) {
         // Drawn on the window only, so that screenshots show the game without the pointer.
         const glm::vec2 scale = glm::vec2(windowSize) / glm::max(game.input().screenSize(), glm::vec2(1.0f));
         const glm::vec2 at = game.input().pointer() * scale - cursor.hotspot;

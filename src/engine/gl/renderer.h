@@ -53,6 +53,8 @@ public:
     // lines of `overlay` (the frame-time overlay; none when empty) in the top left corner, and the
     // game's software cursor, when it asks for one, at the pointer.
     void present(Game& game, glm::ivec2 windowSize, const std::vector<std::string>& overlay = {});
+    // While the system draws the game's cursor picture, present() draws none.
+    void setCursorDrawnBySystem(bool on) { cursorBySystem_ = on; }
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<std::uint8_t> readFrame(glm::ivec2& size) const;
     // Drops the GPU copies of meshes and textures: call it before a new game run replaces the old
@@ -75,6 +77,7 @@ public:
     UiPainter& painter() { return *ui_; }
 
 private:
+    bool cursorBySystem_ = false;
     GlRenderer();
     bool init(std::string& error);
 

@@ -156,7 +156,9 @@ void GameWindow::draw(Game& game) {
     const glm::ivec2 size = window_->drawableSize();
     renderer_->render(game, size);
     const auto presentStart = Clock::now();
-    window_->applyCursor(game.cursor());
+    // The system draws the game's cursor picture where it can, so the pointer moves at the mouse's
+    // rate, not the frame's; else the renderer draws it into the frame.
+    renderer_->setCursorDrawnBySystem(window_->applyCursor(game.cursor()));
     renderer_->present(game, size, overlay_ ? overlayText() : std::vector<std::string>{});
     window_->swap();
     lastTimes_.presentMs = msBetween(presentStart, Clock::now());

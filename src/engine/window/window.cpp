@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/game.h"
+#include "engine/render/texture.h"
 #include "engine/window/display_system.h"
 #include "engine/window/input_listener.h"
 #include "engine/window/sdl_keys.h"
@@ -56,6 +59,8 @@ void Window::setVsync(bool on) {
 }
 
 Window::~Window() {
+    for (auto& [picture, cursor] : cursors_)
+        if (cursor) SDL_FreeCursor(cursor);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -119,12 +124,59 @@ void Window::setSize(int width, int height) { SDL_SetWindowSize(window_, std::ma
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
-void Window::applyCursor(const CursorState& cursor) {
-    const int show = cursor.visible && !cursor.software ? 1 : 0;
+namespace {
+
+// A colour pointer from a picture: pictures above 48 pixels are halved (box filter), the size of
+// a desktop pointer. Null when the system offers none.
+SDL_Cursor* colourCursor(const Texture& picture, glm::vec2 hotspot) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4)
+        return nullptr;
+    const int step = picture.width > 48 ? 2 : 1;
+    const int w = picture.width / step, h = picture.height / step;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < step; ++dy)
+                    for (int dx = 0; dx < step; ++dx)
+                        sum += picture.rgba[(static_cast<std::size_t>(y * step + dy) * picture.width + x * step + dx) * 4 + c];
+                px[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(sum / (step * step));
+            }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, static_cast<int>(hotspot.x) / step, static_cast<int>(hotspot.y) / step);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
+}  // namespace
+
+bool Window::applyCursor(const CursorState& cursor) {
+    const auto* picture = static_cast<const Texture*>(cursor.texture);
+    SDL_Cursor* wanted = nullptr;
+    if (cursor.visible && cursor.software && picture) {
+        auto it = std::find_if(cursors_.begin(), cursors_.end(), [&](const auto& c) { return c.first == picture; });
+        if (it == cursors_.end()) {
+            cursors_.emplace_back(picture, colourCursor(*picture, cursor.hotspot));
+            it = cursors_.end() - 1;
+        }
+        wanted = it->second;
+    }
+    const bool systemDraws = wanted != nullptr;
+    // The game's picture as the pointer, or the plain pointer when the game shows no picture.
+    SDL_Cursor* set = wanted ? wanted : SDL_GetDefaultCursor();
+    if (set && set != cursorSet_) {
+        SDL_SetCursor(set);
+        cursorSet_ = set;
+    }
+    const int show = cursor.visible && (!cursor.software || systemDraws) ? 1 : 0;
     if (show != cursorShown_) {
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
         cursorShown_ = show;
     }
+    return systemDraws;
 }
 
 bool Window::pollEvents(Game& game) {

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace ts {
@@ -57,9 +60,10 @@ public:
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
     void setSize(int width, int height);
-    // Shows or hides the system pointer as the game's cursor state asks (a software cursor is drawn
-    // by the renderer instead).
-    void applyCursor(const CursorState& cursor);
+    // Shows the game's cursor picture as the system's own colour pointer (so it moves with the mouse
+    // at any frame rate), or the plain system pointer, or none, as the game's cursor state asks.
+    // True when the system draws the picture; false when the renderer must (no colour cursors here).
+    bool applyCursor(const CursorState& cursor);
     SDL_Window* sdl() const { return window_; }
 
     // Hears every input the events feed to the game (none: nobody listens). It must stay alive while
@@ -83,6 +87,9 @@ private:
     bool videoStarted_ = false;
     std::int64_t finger_ = -1;  // the finger that acts as the primary pointer
     int cursorShown_ = -1;
+    // The colour pointers made from the game's pictures, by picture (made once each).
+    std::vector<std::pair<const void*, SDL_Cursor*>> cursors_;
+    SDL_Cursor* cursorSet_ = nullptr;
     InputListener* listener_ = nullptr;
 };
 

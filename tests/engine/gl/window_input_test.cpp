@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/game.h"
+#include "engine/render/texture.h"
 #include "engine/window/window.h"
 
 namespace ts {
@@ -93,6 +94,32 @@ TEST_F(WindowInput, EventsBecomeTheFramesInput) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(window->handleEvent(quit, *game));
+}
+
+// The game's cursor picture becomes the system's colour pointer (made once per picture), so it
+// moves with the mouse whatever the frame rate; no picture is the plain pointer, a hidden cursor
+// none.
+TEST_F(WindowInput, TheCursorPictureIsTheSystemPointer) {
+    std::unique_ptr<Texture> arrow = Texture::solid(64, 64, Color(1.0f, 0.5f, 0.2f, 1.0f));
+    CursorState c;
+    c.software = true;
+    c.texture = arrow.get();
+    c.hotspot = {4, 6};
+    ASSERT_TRUE(window->applyCursor(c)) << "no colour pointer: " << SDL_GetError();
+    SDL_Cursor* made = SDL_GetCursor();
+    EXPECT_NE(made, SDL_GetDefaultCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_TRUE(window->applyCursor(c));
+    EXPECT_EQ(SDL_GetCursor(), made);  // the same picture, the same pointer
+
+    c.visible = false;  // a drag hides the pointer
+    EXPECT_FALSE(window->applyCursor(c));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    CursorState plain;  // no picture: the system's own pointer
+    EXPECT_FALSE(window->applyCursor(plain));
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 }  // namespace
