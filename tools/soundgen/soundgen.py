@@ -433,6 +433,50 @@ def magnet_hum():
     return normalise(loop_seamlessly([a + b for a, b in zip(hum, buzz)], seconds), 0.5)
 
 
+# ---- the sea world ----------------------------------------------------------------------------------
+
+def creak(seed, f0, f1, seconds):
+    """Wood under strain: a rough, slowly bending tone made of many tiny stick-slip clicks."""
+    n = samples(seconds)
+    rng = Noise(seed)
+    out = [0.0] * n
+    t = 0.0
+    while t < seconds:
+        k = t / seconds
+        f = f0 * (f1 / f0) ** k
+        click_at = samples(t)
+        if click_at < n:
+            out[click_at] += rng.uniform(0.5, 1.0) * math.sin(math.pi * k) ** 0.5
+        t += (1.0 / f) * rng.uniform(0.85, 1.15)
+    body = band_pass(out, lambda i: 700.0 + 500.0 * i / n, q=3.0)
+    body = low_pass(body, 2200.0)
+    return normalise(multiply(body, envelope(n, 0.05, release=0.15, hold=seconds - 0.25)), 0.8)
+
+
+def creak1():
+    return creak(83, 38.0, 24.0, 0.9)
+
+
+def creak2():
+    return creak(89, 30.0, 44.0, 0.75)
+
+
+def bubbles():
+    """A burst of bubbles: short rising blips, many at first, then a few stragglers."""
+    seconds = 1.2
+    out = silence(seconds)
+    rng = Noise(97)
+    for i in range(26):
+        at = (rng.uniform(0.0, 1.0) ** 2) * 0.9
+        f = rng.uniform(500.0, 1400.0)
+        d = rng.uniform(0.025, 0.06)
+        blip = tone(f, d, glide_to=f * rng.uniform(1.6, 2.4))
+        mix_into(out, multiply(blip, envelope(len(blip), 0.003, decay_rate=55.0)), at, gain=rng.uniform(0.25, 0.6))
+    wash = low_pass(white_noise(seconds, 101), 600.0)
+    mix_into(out, multiply(wash, envelope(len(wash), 0.01, decay_rate=5.0)), gain=0.2)
+    return normalise(out, 0.8)
+
+
 # ---- ambiences (seamless loops) ---------------------------------------------------------------------
 
 AMBIENCE_SECONDS = 12.0
@@ -978,6 +1022,9 @@ CLIPS = {
     "party_horn": party_horn,
     "splash": splash,
     "whoosh": whoosh,
+    "creak1": creak1,
+    "creak2": creak2,
+    "bubbles": bubbles,
     "ambience_wind": ambience_wind,
     "ambience_birds": ambience_birds,
     "ambience_sea": ambience_sea,

@@ -314,6 +314,83 @@ def mine_tortoise(c):
     tortoise_behind(c, cliff)
 
 
+# ---- Deepsea ----
+
+MOON = hex_color("#f2f0e4")
+SEA = hex_color("#3aa6dc")
+SUBMARINE = hex_color("#f2c230")
+WHALE = hex_color("#6f92c0")
+ANCHOR = hex_color("#4b5058")
+NACRE = hex_color("#fbf6ee")
+CLAM = hex_color("#e6b7c6")
+SEA_CORK = hex_color("#c99a62")
+
+
+def submarine(c, x, y, s):
+    c.rect(x - s, y - s * 0.35, x + s, y + s * 0.35, SUBMARINE, s * 0.35)
+    c.rect(x - s * 0.3, y - s * 0.7, x + s * 0.2, y - s * 0.3, hex_color("#e0a820"), 0.01)
+
+
+def whale(c, x, y):
+    c.circle(x, y, 0.17, WHALE)
+    c.rect(x - 0.17, y, x + 0.17, y + 0.17, CREAM)
+    c.rect(x - 0.24, y - 0.01, x + 0.26, y + 0.03, WHALE, 0.02)
+    c.polygon([(x + 0.22, y), (x + 0.34, y - 0.10), (x + 0.34, y + 0.06)], WHALE)
+    c.circle(x - 0.12, y - 0.04, 0.015, INK)
+
+
+def deepsea_1(c):
+    # Grow the moon twice: high tide, and the submarine dives.
+    card(c)
+    c.circle(0.26, 0.30, 0.12, MOON)
+    c.circle(0.22, 0.26, 0.025, hex_color("#c9c6b8"))
+    plus(c, 0.40, 0.16)
+    plus(c, 0.50, 0.16)
+    arrow(c, 0.44, 0.62, 0.42)
+    c.rect(0.62, 0.44, 0.92, 0.86, SEA, 0.02)
+    submarine(c, 0.76, 0.46, 0.09)
+    c.line(0.76, 0.58, 0.76, 0.78, 0.035, WHITE)
+    c.polygon([(0.76, 0.84), (0.71, 0.76), (0.81, 0.76)], WHITE)
+
+
+def deepsea_2(c):
+    # Shrink the anchor: it rises off the pearl; the small pearl goes back into the clam.
+    card(c)
+    c.rect(0.245, 0.10, 0.255, 0.30, ANCHOR)
+    c.rect(0.23, 0.30, 0.27, 0.56, ANCHOR)
+    c.rect(0.16, 0.34, 0.34, 0.37, ANCHOR)
+    c.polygon([(0.12, 0.50), (0.25, 0.62), (0.38, 0.50), (0.33, 0.50), (0.25, 0.57), (0.17, 0.50)], ANCHOR)
+    minus(c, 0.40, 0.22)
+    c.line(0.08, 0.56, 0.08, 0.26, 0.03, INK)
+    c.polygon([(0.08, 0.20), (0.04, 0.28), (0.12, 0.28)], INK)
+    c.circle(0.25, 0.78, 0.05, NACRE)
+    minus(c, 0.36, 0.78, 0.045)
+    arrow(c, 0.44, 0.62, 0.70)
+    c.rect(0.64, 0.72, 0.90, 0.84, CLAM, 0.05)
+    c.polygon([(0.64, 0.72), (0.68, 0.52), (0.90, 0.60), (0.90, 0.72)], hex_color("#f0c8d4"))
+    c.circle(0.77, 0.72, 0.035, NACRE)
+
+
+def deepsea_3(c):
+    # The cork made normal plugs the whale's blowhole; then the monument shows on its back.
+    card(c)
+    c.rect(0.12, 0.30, 0.32, 0.50, SEA_CORK, 0.03)
+    minus(c, 0.36, 0.24)
+    arrow(c, 0.38, 0.56, 0.42)
+    whale(c, 0.70, 0.68)
+    c.rect(0.555, 0.46, 0.615, 0.52, SEA_CORK, 0.01)
+    c.rect(0.74, 0.34, 0.80, 0.52, hex_color("#f3ead7"))
+    c.circle(0.77, 0.30, 0.035, hex_color("#8ab8ff"))
+
+
+def deepsea_tortoise(c):
+    card(c)
+
+    def behind(cv):
+        whale(cv, 0.40, 0.62)
+    tortoise_behind(c, behind)
+
+
 PICTURES = {
     "valley_1.png": valley_1,
     "valley_2.png": valley_2,
@@ -331,6 +408,10 @@ PICTURES = {
     "mine_2.png": mine_2,
     "mine_3.png": mine_3,
     "mine_tortoise.png": mine_tortoise,
+    "deepsea_1.png": deepsea_1,
+    "deepsea_2.png": deepsea_2,
+    "deepsea_3.png": deepsea_3,
+    "deepsea_tortoise.png": deepsea_tortoise,
 }
 
 

@@ -420,6 +420,10 @@ void GlRenderer::setLighting(GlProgram& lit, const CameraDrawList& list) {
     lit.set("uAmbientSky", l.ambientSky);
     lit.set("uAmbientGround", l.ambientGround);
     lit.set("uHighlight", l.highlightColor);
+    lit.set("uFogColor", l.fogColor);
+    lit.set("uFogDensity", l.fogDensity);
+    lit.set("uCaustics", l.caustics);
+    lit.set("uTime", l.time);
     const int dirs = static_cast<int>(l.extraDirectional.size());
     lit.set("uDirCount", dirs);
     for (int i = 0; i < dirs; ++i) {
@@ -452,18 +456,24 @@ void GlRenderer::setLighting(GlProgram& lit, const CameraDrawList& list) {
 
 void GlRenderer::renderCamera(const CameraDrawList& list) {
     const Camera& cam = *list.camera;
+    const SceneLighting& l = builder_.lighting();
     stats_.meshesCulled += list.culled;
+    // In fog the background is the fog, a little lighter towards the top.
+    const bool fog = l.fogDensity > 0.0f;
+    const glm::vec4 top = fog ? glm::vec4(glm::min(glm::vec3(l.fogBackground) * 1.25f, glm::vec3(1.0f)), 1.0f) : cam.background;
+    const glm::vec4 bottom = fog ? l.fogBackground : cam.backgroundBottom;
     switch (cam.clear) {
-    case CameraClear::Color:
-        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+    case CameraClear::Color: {
+        const glm::vec4 c = fog ? l.fogBackground : cam.background;
+        glClearColor(c.r, c.g, c.b, cam.background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
+    }
     case CameraClear::Gradient: glClear(GL_DEPTH_BUFFER_BIT); break;  // painted after the opaque meshes
     case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::Nothing: break;
     }
 
-    const SceneLighting& l = builder_.lighting();
     GlProgram& lit = litProgram(quality_.shadowTaps, !l.extraDirectional.empty() || !l.points.empty());
     setLighting(lit, list);
     glActiveTexture(GL_TEXTURE1);
@@ -498,8 +508,8 @@ void GlRenderer::renderCamera(const CameraDrawList& list) {
         // shaded twice.
         glDisable(GL_CULL_FACE);
         gradient_.use();
-        gradient_.set("uTop", cam.background);
-        gradient_.set("uBottom", cam.backgroundBottom);
+        gradient_.set("uTop", top);
+        gradient_.set("uBottom", bottom);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;

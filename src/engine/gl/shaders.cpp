@@ -69,6 +69,10 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform vec3 uHighlight;  // the rim colour of the highlighted object, linear
+uniform vec3 uFogColor;   // linear
+uniform float uFogDensity;
+uniform float uCaustics;
+uniform float uTime;
 out vec4 oColor;
 
 // A disc of twelve taps ordered so that the first four, and the first eight, spread evenly around
@@ -112,6 +116,13 @@ void main() {
     if (uShadowOn == 1 && vParams.z > 0.5 && ndl > 0.0) shadow = sunShadow(n, ndl);
     float sun = ndl * mix(1.0, shadow, uShadowStrength);
     light += uSunColor * sun;
+    if (uCaustics > 0.0) {
+        // Under water: bright threads of sunlight that waver over what faces up.
+        vec2 q = vWorld.xz * 1.7;
+        float c = sin(q.x + uTime * 1.3 + sin(q.y * 0.8 + uTime)) * sin(q.y * 1.1 - uTime * 0.9 + sin(q.x * 0.7));
+        c = pow(1.0 - abs(c), 6.0);
+        light += uSunColor * (uCaustics * c * max(n.y, 0.0) * mix(1.0, shadow, uShadowStrength));
+    }
     vec3 h = normalize(l + v);
     specular += uSunColor * pow(max(dot(n, h), 0.0), 40.0) * vParams.x * sun;
 
@@ -135,6 +146,10 @@ void main() {
     color += uHighlight * vParams.w * (0.1 + 1.1 * rim * rim);
     // A gentle shoulder keeps bright sunlit colours from clipping flat.
     color = color / (1.0 + 0.18 * max(max(color.r, color.g), color.b));
+    if (uFogDensity > 0.0) {
+        float d = length(uEye - vWorld) * uFogDensity;
+        color = mix(uFogColor, color, exp(-d * d));
+    }
     oColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);
 }
 )";

@@ -88,6 +88,11 @@ void FrameBuilder::buildLighting(RenderScene& scene) {
     l.shadowStrength = std::clamp(s.shadowStrength, 0.0f, 1.0f);
     l.shadowDistance = std::max(s.shadowDistance, 1.0f);
     l.highlightColor = scene.highlight().color;
+    l.fogDensity = std::isfinite(s.fogDensity) ? std::max(s.fogDensity, 0.0f) : 0.0f;
+    l.fogColor = srgbToLinear(glm::vec3(s.fogColor));
+    l.fogBackground = glm::vec4(glm::vec3(s.fogColor), 1.0f);
+    l.caustics = std::isfinite(s.caustics) ? std::max(s.caustics, 0.0f) : 0.0f;
+    l.time = static_cast<float>(std::fmod(scene.game().time().time(), 3600.0));
 
     // The sun: the brightest directional light; the first enabled one on a tie.
     const Light* sun = nullptr;

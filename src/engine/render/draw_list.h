@@ -77,6 +77,12 @@ struct SceneLighting {
     float shadowStrength = 0.8f;
     float shadowDistance = 60.0f;
     glm::vec3 highlightColor{1.0f};  // the rim of the highlighted object (params.w of its instances), linear
+    // Fog (none at density 0): the colour, linear and as authored (the background), per world unit.
+    glm::vec3 fogColor{0.0f};
+    glm::vec4 fogBackground{0.0f};
+    float fogDensity = 0.0f;
+    float caustics = 0.0f;  // 0: none
+    float time = 0.0f;      // game seconds, for the caustics' movement
     static constexpr std::size_t kMaxPoints = 8;
     static constexpr std::size_t kMaxExtraDirectional = 3;
 };

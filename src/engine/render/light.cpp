@@ -24,7 +24,12 @@ void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
         .field("ambientIntensity", &RenderSettings::ambientIntensity, "strength of the ambient light")
         .field("shadowStrength", &RenderSettings::shadowStrength,
                "0: no shadows seen, 1: only the ambient light reaches into a shadow")
-        .field("shadowDistance", &RenderSettings::shadowDistance, "shadows are drawn this far from the camera");
+        .field("shadowDistance", &RenderSettings::shadowDistance, "shadows are drawn this far from the camera")
+        .field("fogColor", &RenderSettings::fogColor, "the colour far things fade into; with fog it is also the background")
+        .field("fogDensity", &RenderSettings::fogDensity,
+               "how thick the fog is, per world unit (0.05: half faded at 14 units); 0 for none")
+        .field("caustics", &RenderSettings::caustics,
+               "strength of the wavering light patterns of the sun on surfaces that face up (under water); 0 for none");
 }
 
 void RenderSettings::OnEnable() { RenderScene::of(game()).add(this); }

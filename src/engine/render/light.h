@@ -25,7 +25,9 @@ public:
 };
 
 // The light of the whole scene besides its lamps: a sky and a ground colour for the ambient light
-// (surfaces facing up take the sky's, facing down the ground's), and how dark and how far shadows are.
+// (surfaces facing up take the sky's, facing down the ground's), how dark and how far shadows are,
+// and, for scenes under water or in mist, a fog that fades what is far into its colour (and takes
+// over the camera's background) and wavering caustics of the sun on what faces up.
 class RenderSettings : public Component {
 public:
     Color ambientSky{0.72f, 0.80f, 0.92f, 1.0f};
@@ -33,6 +35,9 @@ public:
     float ambientIntensity = 0.6f;
     float shadowStrength = 0.8f;   // 0: no shadows seen, 1: only the ambient light in the shadow
     float shadowDistance = 60.0f;  // shadows are drawn this far from the camera
+    Color fogColor{0.5f, 0.6f, 0.7f, 1.0f};
+    float fogDensity = 0.0f;  // per world unit; 0: no fog
+    float caustics = 0.0f;    // strength of the sun's caustics; 0: none
 
     static void describe(TypeBuilder<RenderSettings>& t);
     void OnEnable() override;

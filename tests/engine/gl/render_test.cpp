@@ -442,5 +442,43 @@ TEST_F(Rendering, TheOverlayCountsWhatWasDrawn) {
     EXPECT_FALSE(window->overlayShown());
 }
 
+// Fog fades what is far into its colour and takes over the background; caustics brighten what
+// faces up in wavering threads. Without them the picture is as before.
+TEST_F(Rendering, FogFadesTheFarAndIsTheBackgroundCausticsLightTheGround) {
+    const glm::ivec2 size{640, 360};
+    const glm::vec3 fogColor{0x20 / 255.0f, 0x70 / 255.0f, 0x80 / 255.0f};
+    const Picture clear = draw(size);
+    const glm::vec2 cubeAt = screenOf({0.0f, 0.75f, -0.76f}, size);
+    GameObject& look = game->world().createObject("Look");
+    RenderSettings& fog = look.addComponent<RenderSettings>();
+    fog.fogColor = glm::vec4(fogColor, 1.0f);
+    fog.fogDensity = 0.08f;
+    const Picture misty = draw(size);
+
+    // The sky is the fog, whatever the camera's gradient says (a little lighter at the top).
+    const glm::vec3 sky = misty.at({320.0f, 3.0f});
+    EXPECT_LT(glm::length(sky - fogColor * 1.25f), 0.05f) << sky.r << " " << sky.g << " " << sky.b;
+    // The red cube, about nine units away, is half lost in the fog: nearer the fog than it was.
+    const glm::vec3 before = clear.at(cubeAt), after = misty.at(cubeAt);
+    EXPECT_LT(glm::length(after - fogColor), 0.8f * glm::length(before - fogColor));
+    EXPECT_GT(after.r, after.b) << "but still reddish";
+
+    // Caustics: the lit ground varies more from pixel to pixel along a row than it did.
+    fog.fogDensity = 0.0f;
+    auto spread = [&](const Picture& p) {
+        float lo = 1.0f, hi = 0.0f;
+        for (float x = 40.0f; x < 200.0f; x += 1.0f) {
+            const float l = luminance(p.at({x, 300.0f}));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        return hi - lo;
+    };
+    const float plain = spread(draw(size));
+    fog.caustics = 1.0f;
+    const float rippled = spread(draw(size));
+    EXPECT_GT(rippled, plain + 0.1f);
+}
+
 }  // namespace
 }  // namespace ts
