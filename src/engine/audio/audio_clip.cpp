@@ -247,16 +247,20 @@ std::unique_ptr<AudioClip> AudioClip::parseWav(std::span<const std::uint8_t> byt
         auto clip = std::make_unique<AudioClip>();
         clip->sampleRate = static_cast<int>(format.sampleRate);
         clip->channels = 1;
-        clip->samples.resize(static_cast<std::size_t>(total));
-        std::size_t written = 0;
-        for (std::uint64_t at = 0; at < dataSize && written < clip->samples.size(); at += format.blockAlign) {
+        // Kept compressed: how many samples its blocks give is known without decoding them (a
+        // block gives its first sample and two a byte after its header, up to its share).
+        std::size_t frames = 0;
+        for (std::uint64_t at = 0; at < dataSize && frames < total; at += format.blockAlign) {
             const std::size_t blockBytes =
                 static_cast<std::size_t>(std::min<std::uint64_t>(format.blockAlign, dataSize - at));
-            const std::size_t room = std::min<std::size_t>(format.samplesPerBlock, clip->samples.size() - written);
-            written += decodeAdpcmBlock(r.at(static_cast<std::size_t>(dataAt + at)), blockBytes, room,
-                                        clip->samples.data() + written);
+            const std::size_t room = std::min<std::size_t>(format.samplesPerBlock, static_cast<std::size_t>(total) - frames);
+            frames += blockBytes < 4 ? 0 : std::min<std::size_t>(room, (blockBytes - 4) * 2 + 1);
         }
-        clip->samples.resize(written);
+        const std::uint8_t* data = r.at(static_cast<std::size_t>(dataAt));
+        clip->adpcm.bytes.assign(data, data + dataSize);
+        clip->adpcm.blockAlign = format.blockAlign;
+        clip->adpcm.samplesPerBlock = format.samplesPerBlock;
+        clip->adpcm.frames = frames;
         return clip;
     }
     // A trailing partial frame is ignored.
@@ -269,9 +273,14 @@ std::unique_ptr<AudioClip> AudioClip::parseWav(std::span<const std::uint8_t> byt
     clip->sampleRate = static_cast<int>(format.sampleRate);
     clip->channels = format.channels;
     const std::size_t count = static_cast<std::size_t>(frames) * format.channels;
-    clip->samples.resize(count);
     const std::size_t bytesPerSample = format.bits / 8u;
     const std::uint8_t* p = r.at(static_cast<std::size_t>(dataAt));
+    if (format.code == kFormatPcm && format.bits == 16) {
+        clip->pcm16.resize(count);
+        for (std::size_t i = 0; i < count; ++i, p += 2) clip->pcm16[i] = static_cast<std::int16_t>(p[0] | (p[1] << 8));
+        return clip;
+    }
+    clip->samples.resize(count);
     for (std::size_t i = 0; i < count; ++i, p += bytesPerSample) clip->samples[i] = decode(p, format);
     return clip;
 }
@@ -294,6 +303,54 @@ std::unique_ptr<AudioClip> AudioClip::loadAsset(const std::filesystem::path& fil
         return nullptr;
     }
     return parseWav(bytes, error);
+}
+
+void AudioClip::decodeBlock(std::size_t block, std::vector<float>& out) const {
+    const std::size_t at = block * adpcm.blockAlign;
+    const std::size_t first = block * adpcm.samplesPerBlock;
+    const std::size_t count = std::min(adpcm.samplesPerBlock, adpcm.frames - first);
+    out.resize(count);
+    const std::size_t bytes = std::min(adpcm.blockAlign, adpcm.bytes.size() - at);
+    out.resize(decodeAdpcmBlock(adpcm.bytes.data() + at, bytes, count, out.data()));
+}
+
+float AudioClip::compressedSample(std::size_t frame, Cursor* cursor) const {
+    if (frame >= adpcm.frames) return 0.0f;
+    const std::size_t block = frame / adpcm.samplesPerBlock;
+    const std::size_t offset = frame % adpcm.samplesPerBlock;
+    if (!cursor) {
+        std::vector<float> decoded;
+        decodeBlock(block, decoded);
+        return offset < decoded.size() ? decoded[offset] : 0.0f;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (cursor->block[i] == block) {
+            cursor->older = 1 - i;
+            return offset < cursor->decoded[i].size() ? cursor->decoded[i][offset] : 0.0f;
+        }
+    const int slot = cursor->older;
+    decodeBlock(block, cursor->decoded[slot]);
+    cursor->block[slot] = block;
+    cursor->older = 1 - slot;
+    return offset < cursor->decoded[slot].size() ? cursor->decoded[slot][offset] : 0.0f;
+}
+
+std::vector<float> AudioClip::decodedSamples() const {
+    if (!pcm16.empty()) {
+        std::vector<float> out(pcm16.size());
+        for (std::size_t i = 0; i < pcm16.size(); ++i) out[i] = static_cast<float>(pcm16[i]) / 32768.0f;
+        return out;
+    }
+    if (!compressed()) return samples;
+    std::vector<float> out;
+    out.reserve(adpcm.frames);
+    std::vector<float> block;
+    for (std::size_t b = 0; out.size() < adpcm.frames; ++b) {
+        decodeBlock(b, block);
+        if (block.empty()) break;
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
 }
 
 std::unique_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, int channels, int sampleRate) {

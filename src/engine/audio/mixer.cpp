@@ -16,7 +16,10 @@ void Mixer::start(const VoiceStart& v) {
     std::lock_guard lock(mutex_);
     if (voices_.size() >= maxVoices_) voices_.erase(voices_.begin());
     const double position = std::max(0.0, v.offset) * v.clip->sampleRate;
-    voices_.push_back(Voice{v.id, v.clip, std::max(v.volume, 0.0f), v.loop, position});
+    Voice& voice = voices_.emplace_back(Voice{v.id, v.clip, std::max(v.volume, 0.0f), v.loop, position, {}});
+    // Room for the blocks it decodes, made here: the device thread never allocates.
+    if (v.clip->compressed())
+        for (auto& block : voice.cursor.decoded) block.reserve(v.clip->adpcm.samplesPerBlock);
 }
 
 void Mixer::stop(VoiceId id) {
@@ -99,8 +102,8 @@ void Mixer::mixLocked(float* out, int frames, int rate) {
             // The sample after the last one is the first again when looping, silence otherwise.
             const bool wraps = i0 >= last;
             for (int ch = 0; ch < 2; ++ch) {
-                const float a = clip.sample(i0, ch);
-                const float b = wraps ? (v.loop ? clip.sample(0, ch) : 0.0f) : clip.sample(i0 + 1, ch);
+                const float a = clip.sample(i0, ch, v.cursor);
+                const float b = wraps ? (v.loop ? clip.sample(0, ch, v.cursor) : 0.0f) : clip.sample(i0 + 1, ch, v.cursor);
                 out[2 * f + ch] += (a + (b - a) * frac) * v.volume;
             }
             v.position += step;

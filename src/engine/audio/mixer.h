@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_clip.h"
 
 namespace ts {
 
@@ -41,6 +42,7 @@ private:
         float volume;
         bool loop;
         double position;  // in frames of the clip
+        AudioClip::Cursor cursor;  // for a compressed clip: its blocks decoded last
     };
     void mixLocked(float* out, int frames, int rate);
 

@@ -64,12 +64,13 @@ TEST(SoundSetTest, EveryClipLoadsAndIsFitToPlay) {
         EXPECT_EQ(clip->channels, 1);
         EXPECT_GE(clip->length(), e.minSeconds);
         EXPECT_LE(clip->length(), e.maxSeconds);
+        const std::vector<float> samples = clip->decodedSamples();
         float peak = 0.0f;
-        for (float v : clip->samples) peak = std::max(peak, std::abs(v));
+        for (float v : samples) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.2f);
         EXPECT_LT(peak, 0.99f);
-        const float first = clip->samples.front();
-        const float last = clip->samples.back();
+        const float first = samples.front();
+        const float last = samples.back();
         if (e.loops) {
             EXPECT_LT(std::abs(first - last), 0.05f);  // the end runs on into the start
         } else {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/assets.h"
 
 namespace ts {
@@ -125,8 +126,13 @@ TEST(WavTest, ReadsEveryFormatItSupports) {
         ASSERT_NE(clip, nullptr) << error;
         EXPECT_EQ(clip->channels, c.channels);
         EXPECT_EQ(clip->sampleRate, c.rate);
-        ASSERT_EQ(clip->samples.size(), c.samples.size());
-        for (std::size_t i = 0; i < c.samples.size(); ++i) EXPECT_FLOAT_EQ(clip->samples[i], c.samples[i]) << i;
+        const std::vector<float> samples = clip->decodedSamples();
+        ASSERT_EQ(samples.size(), c.samples.size());
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            EXPECT_FLOAT_EQ(samples[i], c.samples[i]) << i;
+            EXPECT_EQ(clip->sample(i / static_cast<std::size_t>(clip->channels), static_cast<int>(i) % clip->channels),
+                      samples[i]) << i;
+        }
     }
 }
 
@@ -179,15 +185,15 @@ TEST(WavTest, ReadsImaAdpcmBlockByBlock) {
         auto clip = AudioClip::parseWav(adpcm(data, 5, 3, c.fact), error);
         ASSERT_NE(clip, nullptr) << error;
         EXPECT_EQ(clip->channels, 1);
-        ASSERT_EQ(clip->samples.size(), c.samples.size());
+        ASSERT_EQ(clip->frames(), c.samples.size());
         for (std::size_t i = 0; i < c.samples.size(); ++i)
-            EXPECT_FLOAT_EQ(clip->samples[i], static_cast<float>(c.samples[i]) / 32768.0f) << i;
+            EXPECT_FLOAT_EQ(clip->sample(i, 0), static_cast<float>(c.samples[i]) / 32768.0f) << i;
     }
     // A partial last block gives what it holds: here its header sample alone.
     std::string error;
     auto partial = AudioClip::parseWav(adpcm({0, 0, 0, 0, 0x77, 0x00, 0x40, 0, 0, 0x00, 0x20, 0}, 8, 9), error);
     ASSERT_NE(partial, nullptr) << error;
-    EXPECT_EQ(partial->samples.size(), 9u + 1u);
+    EXPECT_EQ(partial->frames(), 9u + 1u);
     // Broken forms say why.
     const std::pair<Bytes, const char*> bad[] = {
         {adpcm(data, 5, 3, -1, 2), "mono sound only"},
@@ -198,6 +204,61 @@ TEST(WavTest, ReadsImaAdpcmBlockByBlock) {
     for (const auto& [bytes, reason] : bad) {
         EXPECT_EQ(AudioClip::parseWav(bytes, error), nullptr) << reason;
         EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+// A music loop stays compressed and is decoded as it is read: reading it through a cursor in any
+// order, or without one, gives the samples a whole decode gives, and the mixer plays it (resampled,
+// looping across its end) exactly as it plays those samples held as floats.
+TEST(WavTest, ACompressedClipReadsAndMixesAsItsWholeDecode) {
+    Bytes data;
+    std::uint32_t noise = 12345;
+    for (int block = 0; block < 12; ++block) {
+        const int start = (block * 2731) % 20000 - 10000;
+        data.push_back(static_cast<std::uint8_t>(start & 0xff));
+        data.push_back(static_cast<std::uint8_t>((start >> 8) & 0xff));
+        data.push_back(static_cast<std::uint8_t>(block * 7 % 60));
+        data.push_back(0);
+        for (int i = 0; i < 28; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            data.push_back(static_cast<std::uint8_t>(noise >> 16));
+        }
+    }
+    data.resize(data.size() - 10);  // a partial last block
+    std::string error;
+    auto clip = AudioClip::parseWav(adpcm(data, 32, 57), error);
+    ASSERT_NE(clip, nullptr) << error;
+    ASSERT_TRUE(clip->compressed());
+    const std::vector<float> whole = clip->decodedSamples();
+    ASSERT_EQ(whole.size(), clip->frames());
+    EXPECT_EQ(whole.size(), 11u * 57u + 1u + 2u * (32u - 10u - 4u));
+
+    AudioClip::Cursor cursor;
+    std::uint32_t pick = 7;
+    for (int n = 0; n < 3000; ++n) {
+        pick = pick * 1664525u + 1013904223u;
+        const std::size_t i = pick % whole.size();
+        ASSERT_EQ(clip->sample(i, 0, cursor), whole[i]) << i;
+        ASSERT_EQ(clip->sample(i, 1, cursor), whole[i]) << "the right channel of a mono clip is its left";
+    }
+    for (std::size_t i = 0; i < whole.size(); i += 13) ASSERT_EQ(clip->sample(i, 0), whole[i]) << i;
+
+    auto floats = AudioClip::fromSamples(whole, 1, clip->sampleRate);
+    Mixer compressedMix, floatMix;
+    for (auto [m, c] : {std::pair{&compressedMix, clip.get()}, std::pair{&floatMix, floats.get()}}) {
+        VoiceStart v;
+        v.id = 1;
+        v.clip = c;
+        v.volume = 0.8f;
+        v.loop = true;
+        v.offset = 0.01;
+        m->start(v);
+    }
+    for (int buffer = 0; buffer < 6; ++buffer) {
+        std::vector<float> a(2 * 500, 0.0f), b(2 * 500, 0.0f);
+        compressedMix.mix(a.data(), 500, 48000);
+        floatMix.mix(b.data(), 500, 48000);
+        ASSERT_EQ(a, b) << "buffer " << buffer;
     }
 }
 
@@ -273,7 +334,7 @@ TEST(WavTest, EveryTruncationOrCorruptionIsAnErrorOrAClipNeverACrash) {
             std::string error;
             auto clip = AudioClip::parseWav(bad, error);
             if (clip) {
-                EXPECT_LE(clip->samples.size(), data.size());
+                EXPECT_LE(clip->decodedSamples().size(), data.size());
             } else {
                 EXPECT_FALSE(error.empty());
             }
