@@ -90,8 +90,18 @@ const glm::mat4& Transform::localToWorld() const {
                           glm::scale(glm::mat4(1.0f), localScale_);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         worldDirty_ = false;
+        inverseDirty_ = true;
     }
     return world_;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+    const glm::mat4& world = localToWorld();
+    if (inverseDirty_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseDirty_ = false;
+    }
+    return inverseWorld_;
 }
 
 glm::quat Transform::rotation() const {

@@ -55,7 +55,9 @@ public:
     void setLossyScale(const glm::vec3& s);
 
     const glm::mat4& localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // Kept until the transform or an ancestor changes: a parent whose children are placed in world
+    // space every frame (tweens, dragging) inverts its matrix once, not once per child and move.
+    const glm::mat4& worldToLocal() const;
     glm::vec3 transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const {
         return glm::vec3(worldToLocal() * glm::vec4(p, 1));
@@ -96,7 +98,9 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
     std::uint64_t changeStamp_ = 1;
 };
 
