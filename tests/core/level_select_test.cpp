@@ -414,17 +414,14 @@ TEST(LevelButtons, EveryShippedLevelHasItsButtonAndTheNumbersChain) {
         b.records = canvas->levelNumber;
         if (!b.secret && !b.golf) recorded.insert(b.records);
     }
-    // Valley's button opens after Orchard until the levels before it in row 1 exist (docs/levels.md):
-    // it stands outside the order of the others until then.
-    const auto opensEarly = [](const Shipped& b) { return b.scene == "Valley" && b.needed < 11; };
     std::vector<int> worldNeeded;
     for (const Shipped& b : buttons)
-        if (!b.secret && !b.golf && !opensEarly(b) && (b.needed < 0 || recorded.count(b.needed)))
+        if (!b.secret && !b.golf && (b.needed < 0 || recorded.count(b.needed)))
             worldNeeded.push_back(b.needed);
     std::sort(worldNeeded.begin(), worldNeeded.end());
     for (const Shipped& b : buttons) {
         SCOPED_TRACE(b.scene);
-        if (b.secret || b.golf || opensEarly(b)) continue;
+        if (b.secret || b.golf) continue;
         if (b.needed >= 0 && !recorded.count(b.needed)) {
             EXPECT_EQ(b.records, b.needed + 2) << "a button waiting for a level to come sits after it in the plan";
             continue;
