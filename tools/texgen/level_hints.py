@@ -247,16 +247,16 @@ def easterisle_tortoise(c):
     plus(c, 0.78, 0.20, 0.09)
 # ---- Mine ----
 
-ROCK = hex_color("#8a7f74")
+MINE_ROCK = hex_color("#8a7f74")
 RUST = hex_color("#c9573a")
 SAND = hex_color("#e2c27e")
-IRON = hex_color("#4a4d55")
+MINE_IRON = hex_color("#4a4d55")
 
 
 def mine_cart(c, x, y, w, color, sand=False):
     c.rect(x - w / 2, y - w * 0.45, x + w / 2, y, color, 0.02)
-    c.circle(x - w * 0.3, y + 0.03, w * 0.1, IRON)
-    c.circle(x + w * 0.3, y + 0.03, w * 0.1, IRON)
+    c.circle(x - w * 0.3, y + 0.03, w * 0.1, MINE_IRON)
+    c.circle(x + w * 0.3, y + 0.03, w * 0.1, MINE_IRON)
     if sand:
         c.circle(x, y - w * 0.45, w * 0.38, SAND)
 
@@ -268,7 +268,7 @@ def mine_1(c):
     plus(c, 0.22, 0.16)
     mine_cart(c, 0.22, 0.78, 0.22, hex_color("#9a7d5e"))
     plus(c, 0.22, 0.54)
-    c.rect(0.46, 0.62, 0.80, 0.88, ROCK, 0.02)
+    c.rect(0.46, 0.62, 0.80, 0.88, MINE_ROCK, 0.02)
     mine_cart(c, 0.70, 0.60, 0.26, RUST, sand=True)
     plus(c, 0.70, 0.26)
     arrow(c, 0.80, 0.94, 0.72)
@@ -281,7 +281,7 @@ def mine_2(c):
     c.rect(0.18, 0.46, 0.26, 0.84, hex_color("#6b4a30"))
     c.polygon([(0.14, 0.30), (0.40, 0.18), (0.40, 0.46)], GOLD)
     plus(c, 0.22, 0.14)
-    c.rect(0.52, 0.56, 0.92, 0.84, ROCK, 0.02)
+    c.rect(0.52, 0.56, 0.92, 0.84, MINE_ROCK, 0.02)
     c.circle(0.62, 0.44, 0.08, hex_color("#978b80"))
     c.circle(0.80, 0.44, 0.08, hex_color("#8c8177"))
     arrow(c, 0.62, 0.62, 0.50)
@@ -299,7 +299,7 @@ def mine_3(c):
     c.rect(0.56, 0.66, 0.86, 0.84, hex_color("#a8442e"), 0.02)
     c.rect(0.70, 0.50, 0.72, 0.66, hex_color("#9aa0a8"))
     c.rect(0.60, 0.48, 0.82, 0.52, INK)
-    c.rect(0.62, 0.26, 0.80, 0.44, IRON, 0.03)
+    c.rect(0.62, 0.26, 0.80, 0.44, MINE_IRON, 0.03)
     plus(c, 0.86, 0.24)
     arrow(c, 0.71, 0.71, 0.47)
 
@@ -308,7 +308,7 @@ def mine_tortoise(c):
     card(c)
 
     def cliff(cv):
-        cv.rect(0.18, 0.30, 0.66, 0.74, ROCK, 0.03)
+        cv.rect(0.18, 0.30, 0.66, 0.74, MINE_ROCK, 0.03)
         cv.circle(0.30, 0.32, 0.10, hex_color("#7c7066"))
         cv.circle(0.54, 0.30, 0.12, hex_color("#71665c"))
     tortoise_behind(c, cliff)
