@@ -287,11 +287,18 @@ void GlRenderer::bindInstances(std::uint32_t first) {
 void GlRenderer::drawBatches(const std::vector<DrawBatch>& batches, GlProgram& program, bool useTextures) {
     if (batches.empty()) return;
     program.use();
+    // The lit pass also needs each mesh's bounds (for the occlusion near an object's base).
+    const GLint meshMin = useTextures ? program.location("uMeshMin") : -1;
+    const GLint meshMax = useTextures ? program.location("uMeshMax") : -1;
     for (const DrawBatch& b : batches) {
         GpuMesh& g = gpuMesh(*b.mesh);
         glBindVertexArray(g.vao);
         bindInstances(b.first);
-        if (useTextures) glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        if (useTextures) {
+            glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+            glUniform3fv(meshMin, 1, &b.mesh->bounds.min.x);
+            glUniform3fv(meshMax, 1, &b.mesh->bounds.max.x);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<long long>(g.indexCount / 3) * b.count;
@@ -419,6 +426,11 @@ void GlRenderer::setLighting(GlProgram& lit, const CameraDrawList& list) {
     lit.set("uSunColor", l.hasSun ? l.sunColor : glm::vec3(0.0f));
     lit.set("uAmbientSky", l.ambientSky);
     lit.set("uAmbientGround", l.ambientGround);
+    lit.set("uRimLight", l.rimLight);
+    lit.set("uFillLight", l.fillLight);
+    lit.set("uFillDirection", l.fillDirection);
+    lit.set("uOcclusion", l.occlusion);
+    lit.set("uGroundHeight", l.groundHeight);
     lit.set("uHighlight", l.highlightColor);
     lit.set("uFogColor", l.fogColor);
     lit.set("uFogDensity", l.fogDensity);

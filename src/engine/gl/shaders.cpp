@@ -15,8 +15,12 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProjection;
+uniform vec3 uMeshMin;  // the bounds of the batch's mesh, for the occlusion near an object's base
+uniform vec3 uMeshMax;
+uniform float uGroundHeight;  // what reaches below the ground is darkened from the ground up
 invariant gl_Position;  // the depth pre-pass computes the same depths (kDepthVertex)
 out vec3 vWorld;
+out vec2 vBase;  // height above the object's base, the object's height above its base
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -31,6 +35,11 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vNormal = m * (aNormal / max(s2, vec3(1e-10)));
     vWorld = world.xyz;
+    // The lowest and highest world heights of the instance's box, however it is turned.
+    vec3 up = vec3(model[0].y, model[1].y, model[2].y);
+    float low = max(model[3].y + dot(min(up * uMeshMin, up * uMeshMax), vec3(1.0)), uGroundHeight);
+    float high = model[3].y + dot(max(up * uMeshMin, up * uMeshMax), vec3(1.0));
+    vBase = vec2(world.y - low, high - low);
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission.rgb;
@@ -50,6 +59,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vParams;  // specular, unlit, receives shadows, highlight
+in vec2 vBase;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
@@ -67,6 +77,10 @@ uniform vec4 uPointPosition[8];  // xyz, range
 uniform vec3 uPointColor[8];
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform float uRimLight;
+uniform float uFillLight;
+uniform vec3 uFillDirection;
+uniform float uOcclusion;
 uniform vec3 uEye;
 uniform vec3 uHighlight;  // the rim colour of the highlighted object, linear
 uniform vec3 uFogColor;   // linear
@@ -106,8 +120,17 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
 
-    // Sky light from above, bounce light from below.
+    // Sky light from above, bounce light from below, less of it low on an object, where the ground
+    // next to it hides part of the sky (over the lower half, no higher than 1.2 units).
+    float reach = min(vBase.y * 0.5, 1.2);
+    float open = reach > 0.01 ? mix(1.0 - uOcclusion, 1.0, smoothstep(0.0, reach, vBase.x)) : 1.0;
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // A soft fill from the side away from the sun, so that shadow sides keep their shape, and the
+    // sky's light along the silhouettes, so that forms stand off what is behind them.
+    light += uAmbientSky * (uFillLight * max(dot(n, -uFillDirection), 0.0));
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    light += uAmbientSky * (uRimLight * edge * edge * edge);
+    light *= open;
     vec3 specular = vec3(0.0);
 
     vec3 l = -uSunDirection;

@@ -86,6 +86,11 @@ void FrameBuilder::buildLighting(RenderScene& scene) {
     l.ambientSky = srgbToLinear(glm::vec3(s.ambientSky)) * s.ambientIntensity;
     l.ambientGround = srgbToLinear(glm::vec3(s.ambientGround)) * s.ambientIntensity;
     l.shadowStrength = std::clamp(s.shadowStrength, 0.0f, 1.0f);
+    auto unit = [](float v, float most) { return std::isfinite(v) ? std::clamp(v, 0.0f, most) : 0.0f; };
+    l.rimLight = unit(s.rimLight, 2.0f);
+    l.fillLight = unit(s.fillLight, 2.0f);
+    l.occlusion = unit(s.occlusion, 1.0f);
+    l.groundHeight = std::isfinite(s.groundHeight) ? s.groundHeight : 0.0f;
     l.shadowDistance = std::max(s.shadowDistance, 1.0f);
     l.highlightColor = scene.highlight().color;
     l.fogDensity = std::isfinite(s.fogDensity) ? std::max(s.fogDensity, 0.0f) : 0.0f;
@@ -121,6 +126,11 @@ void FrameBuilder::buildLighting(RenderScene& scene) {
         l.sunColor = glm::vec3(1.0f, 0.96f, 0.9f);
         l.sunShadows = true;
     }
+    // The fill comes from the side opposite the sun, a little from above. Under a sun straight
+    // overhead there is no opposite side: it then comes from the front of the scene (-Z).
+    glm::vec3 travel(-l.sunDirection.x, 0.0f, -l.sunDirection.z);
+    travel = glm::length(travel) > 1e-3f ? glm::normalize(travel) : glm::vec3(0.0f, 0.0f, 1.0f);
+    l.fillDirection = glm::normalize(travel + glm::vec3(0.0f, -0.35f, 0.0f));
 }
 
 void FrameBuilder::buildCamera(RenderScene& scene, CameraDrawList& out, const Camera& camera, float aspect) {

@@ -74,6 +74,9 @@ struct SceneLighting {
     std::vector<std::pair<glm::vec3, glm::vec3>> extraDirectional;  // direction, colour (unshadowed)
     std::vector<PointLightData> points;
     glm::vec3 ambientSky{0.5f}, ambientGround{0.3f};  // linear
+    float rimLight = 0.0f, fillLight = 0.0f, occlusion = 0.0f;  // 0..1 (the rim and fill up to 2)
+    glm::vec3 fillDirection{0.0f, -1.0f, 0.0f};                // where the fill light travels
+    float groundHeight = 0.0f;
     float shadowStrength = 0.8f;
     float shadowDistance = 60.0f;
     glm::vec3 highlightColor{1.0f};  // the rim of the highlighted object (params.w of its instances), linear

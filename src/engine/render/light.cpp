@@ -22,6 +22,16 @@ void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
     t.field("ambientSky", &RenderSettings::ambientSky, "ambient light from above")
         .field("ambientGround", &RenderSettings::ambientGround, "ambient light from below")
         .field("ambientIntensity", &RenderSettings::ambientIntensity, "strength of the ambient light")
+        .field("rimLight", &RenderSettings::rimLight,
+               "strength of the sky's light along the silhouettes of objects (0.35: a soft rim); 0 for none")
+        .field("fillLight", &RenderSettings::fillLight,
+               "strength of a soft sky-tinted light from the side away from the sun, so shadow sides keep "
+               "their shape; 0 for none")
+        .field("occlusion", &RenderSettings::occlusion,
+               "how much the ambient light darkens low on an object towards its base (0.35: subtle); 0 for none")
+        .field("groundHeight", &RenderSettings::groundHeight,
+               "the height of the ground: an object reaching below it is darkened from there up, not from "
+               "its buried bottom (0: the top of the island)")
         .field("shadowStrength", &RenderSettings::shadowStrength,
                "0: no shadows seen, 1: only the ambient light reaches into a shadow")
         .field("shadowDistance", &RenderSettings::shadowDistance, "shadows are drawn this far from the camera")

@@ -25,14 +25,20 @@ public:
 };
 
 // The light of the whole scene besides its lamps: a sky and a ground colour for the ambient light
-// (surfaces facing up take the sky's, facing down the ground's), how dark and how far shadows are,
-// and, for scenes under water or in mist, a fog that fades what is far into its colour (and takes
+// (surfaces facing up take the sky's, facing down the ground's), a rim of sky light along the
+// silhouettes and a soft fill from the side away from the sun, an occlusion that darkens the ambient
+// light low on each object towards its base (where it meets the ground), how dark and how far
+// shadows are, and, for scenes under water or in mist, a fog that fades what is far into its colour (and takes
 // over the camera's background) and wavering caustics of the sun on what faces up.
 class RenderSettings : public Component {
 public:
     Color ambientSky{0.72f, 0.80f, 0.92f, 1.0f};
     Color ambientGround{0.52f, 0.48f, 0.44f, 1.0f};
     float ambientIntensity = 0.6f;
+    float rimLight = 0.35f;    // sky light along silhouettes; 0: none
+    float fillLight = 0.3f;    // sky-tinted light from the side away from the sun; 0: none
+    float occlusion = 0.35f;   // 0: none, 1: no ambient light at an object's very base
+    float groundHeight = 0.0f; // an object reaching below it has its base here (the island's top)
     float shadowStrength = 0.8f;   // 0: no shadows seen, 1: only the ambient light in the shadow
     float shadowDistance = 60.0f;  // shadows are drawn this far from the camera
     Color fogColor{0.5f, 0.6f, 0.7f, 1.0f};
