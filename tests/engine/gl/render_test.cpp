@@ -480,5 +480,74 @@ TEST_F(Rendering, FogFadesTheFarAndIsTheBackgroundCausticsLightTheGround) {
     EXPECT_GT(rippled, plain + 0.1f);
 }
 
+// Depth in the light: where the sun does not reach, the rim of sky light brightens silhouettes, the
+// fill shapes the shadow side, and the ambient darkens low on an object; every scene has them (the
+// fixture has no settings of its own) and each switches off on its own.
+TEST_F(Rendering, RimFillAndOcclusionShapeWhatTheSunDoesNotReach) {
+    const glm::ivec2 size{960, 540};
+    // A smooth white ball standing on the ground beside the cube, in front of it seen from the camera.
+    GameObject& ball = game->world().createObject("Ball");
+    const glm::vec3 centre{-2.2f, 0.8f, -1.8f};
+    const float radius = 0.8f;
+    ball.transform().setPosition(centre);
+    ball.transform().setLocalScale(glm::vec3(2.0f * radius));
+    auto& mr = ball.addComponent<MeshRenderer>();
+    mr.mesh = MeshKind::Sphere;
+    mr.smooth = true;
+    mr.segments = 48;
+    mr.color = Color(0.9f, 0.9f, 0.9f, 1.0f);
+    const Picture defaults = draw(size);
+
+    GameObject& look = game->world().createObject("Look");
+    RenderSettings& rs = look.addComponent<RenderSettings>();
+    rs.rimLight = rs.fillLight = rs.occlusion = 0.0f;
+    const Picture flat = draw(size);
+
+    const Transform& cam = Camera::main(game->world())->transform();
+    const glm::vec3 toEye = glm::normalize(cam.position() - centre);
+    const glm::vec3 across = glm::normalize(glm::cross(toEye, glm::vec3(0.0f, 1.0f, 0.0f)));
+    // On the ball: the point facing the eye, and one near the outline on either side.
+    const glm::vec3 facing = centre + toEye * radius;
+    const glm::vec3 edgeA = centre + across * (radius * 0.95f), edgeB = centre - across * (radius * 0.95f);
+    // The cube's side away from the sun, low and high; the open ground.
+    const glm::vec3 low{0.76f, 0.15f, -0.3f}, high{0.76f, 1.3f, -0.3f}, open{2.5f, 0.0f, -3.0f};
+    auto lum = [&](const Picture& p, glm::vec3 w) { return luminance(p.at(screenOf(w, size))); };
+
+    // Without the terms the side away from the sun is flat ambient, low as high.
+    EXPECT_NEAR(lum(flat, low), lum(flat, high), 0.02f);
+    // The defaults: the shaded side is lit by the fill and darker low down than high up.
+    EXPECT_GT(lum(defaults, high), lum(flat, high) + 0.015f) << "no fill on the shadow side";
+    EXPECT_LT(lum(defaults, low), lum(defaults, high) - 0.02f) << "no occlusion low on the cube";
+
+    struct Case {
+        const char* what;
+        float RenderSettings::*term;
+        float value;
+    };
+    for (const Case& c : {Case{"rim", &RenderSettings::rimLight, 1.0f}, Case{"fill", &RenderSettings::fillLight, 0.8f},
+                          Case{"occlusion", &RenderSettings::occlusion, 0.7f}}) {
+        SCOPED_TRACE(c.what);
+        rs.*c.term = c.value;
+        const Picture on = draw(size);
+        rs.*c.term = 0.0f;
+        if (c.term == &RenderSettings::rimLight) {
+            // The outline brightens on both sides, the middle facing the eye does not.
+            EXPECT_GT(lum(on, edgeA), lum(flat, edgeA) + 0.025f);
+            EXPECT_GT(lum(on, edgeB), lum(flat, edgeB) + 0.025f);
+            EXPECT_NEAR(lum(on, facing), lum(flat, facing), 0.015f);
+        } else if (c.term == &RenderSettings::fillLight) {
+            // The side away from the sun gains light evenly, low as high.
+            EXPECT_GT(lum(on, high), lum(flat, high) + 0.05f);
+            EXPECT_NEAR(lum(on, low) - lum(flat, low), lum(on, high) - lum(flat, high), 0.02f);
+        } else {
+            // Darker low on the cube, unchanged high up and on the open ground, where nothing
+            // stands: a flat floor is not darkened.
+            EXPECT_LT(lum(on, low), 0.8f * lum(flat, low));
+            EXPECT_NEAR(lum(on, high), lum(flat, high), 0.015f);
+            EXPECT_NEAR(lum(on, open), lum(flat, open), 0.01f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ts
