@@ -22,6 +22,12 @@ inline void playOnce(const Ref<AudioSource>& source, const Asset<AudioClip>& cli
     playOnce(source.get(), clip, volume);
 }
 
+// The component's own audio source (on its object), or none.
+inline Ref<AudioSource> ownSource(const Component& c) {
+    AudioSource* s = c.gameObject().getComponent<AudioSource>();
+    return s ? s->refAs<AudioSource>() : Ref<AudioSource>();
+}
+
 // Shows or hides a referenced object; nothing when the reference is none.
 inline void setActive(const Ref<GameObject>& object, bool active) {
     if (GameObject* o = object.get()) o->setActive(active);

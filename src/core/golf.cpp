@@ -25,11 +25,6 @@ namespace {
 constexpr int kCourseLayer = 9;  // the course itself: walls and ramps (kPlacedLayer: what the player placed)
 constexpr float kVanishSeconds = 0.5f;
 
-Ref<AudioSource> ownSource(const Component& c) {
-    AudioSource* s = c.gameObject().getComponent<AudioSource>();
-    return s ? s->refAs<AudioSource>() : Ref<AudioSource>();
-}
-
 bool namedOrTagged(const GameObject& o, const char* what) { return o.name() == what || o.tag() == what; }
 }  // namespace
 

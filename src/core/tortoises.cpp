@@ -40,11 +40,6 @@ int foundCount(const Ref<GameManagerWorld>& manager) {
     return m ? static_cast<int>(m->GetTortoises().size()) : 0;
 }
 
-Ref<AudioSource> ownSource(const Component& c) {
-    AudioSource* s = c.gameObject().getComponent<AudioSource>();
-    return s ? s->refAs<AudioSource>() : Ref<AudioSource>();
-}
-
 std::optional<int> levelOf(const Ref<GameObject>& object) {
     const GameObject* o = object.get();
     const ScaleObject* s = o ? o->getComponent<ScaleObject>() : nullptr;
