@@ -115,6 +115,7 @@ GlProgram& GlRenderer::litProgram(int taps, bool extraLights) {
 }
 
 GlProgram* GlRenderer::buildLit(int taps, bool extraLights, std::string& error) {
+    if (const auto it = lit_.find(taps * 2 + (extraLights ? 1 : 0)); it != lit_.end()) return it->second.get();
     auto program = std::make_unique<GlProgram>();
     // The variant's constants go right after the version line.
     std::string fragment = shaders::kLitFragment;
@@ -130,11 +131,14 @@ GlProgram* GlRenderer::buildLit(int taps, bool extraLights, std::string& error) 
 bool GlRenderer::makeShadowMap(int size) {
     bool ok = true;
     for (auto [fbo, map] : {std::pair{shadowFbo_, &shadowMap_}, std::pair{restFbo_, &restMap_}}) {
-        // Depth compared in hardware, filtered between texels.
+        // Depth compared in hardware, filtered between texels. Sixteen bits: the sun's projection is
+        // orthographic, so its depth steps are even, a few hundredths of the lookup's bias over the
+        // map's depth range, and the two maps take half the memory of 24-bit ones.
         glDeleteTextures(1, map);
         glGenTextures(1, map);
         glBindTexture(GL_TEXTURE_2D, *map);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -162,6 +166,15 @@ void GlRenderer::setQuality(const QualitySettings& quality) {
         // A size the GL refuses: keep drawing with the one it took before.
         q.shadowMapSize = quality_.shadowMapSize;
         makeShadowMap(q.shadowMapSize);
+    }
+    if (q.shadowTaps != quality_.shadowTaps) {
+        // The lit programs of the old filter are of no more use (each holds the driver's compiled
+        // variants); the one that stands in for a program that fails to build follows the new filter.
+        std::string error;
+        if (GlProgram* fallback = buildLit(q.shadowTaps, true, error)) {
+            litFallback_ = fallback;
+            std::erase_if(lit_, [&](const auto& entry) { return entry.first / 2 != q.shadowTaps; });
+        }
     }
     quality_ = q;
 }

@@ -98,7 +98,8 @@ private:
     void drawEffects(const CameraDrawList& list);
 
     // The lit program for a shadow filter and whether the scene has lights besides the sun (built
-    // when first asked for; the one built at start stands in should another fail to build).
+    // when first asked for; the one with every light at the quality's filter, built when the
+    // quality is set, stands in should another fail to build).
     GlProgram& litProgram(int shadowTaps, bool extraLights);
     GlProgram* buildLit(int shadowTaps, bool extraLights, std::string& error);
     std::unordered_map<int, std::unique_ptr<GlProgram>> lit_;

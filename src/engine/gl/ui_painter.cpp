@@ -111,13 +111,14 @@ void UiPainter::text(std::string_view utf8, glm::vec2 min, glm::vec2 max, float 
     const int px = static_cast<int>(std::lround(pixelSize));
     if (px < 1) return;
     const auto placed = f->layout(utf8, px, min, max, align);
-    // The atlas texture is bound when the batch is drawn; its pixels are uploaded in flush().
+    // The atlas texture is bound when the batch is drawn; its pixels are uploaded in flush(). The
+    // atlas may still grow before then (later text of this frame), so glyphs keep their place in
+    // texels here and flush() turns them into texture coordinates of the final size.
     const int slot = bold ? 1 : 0;
     const GLuint tex = atlas_[slot] ? atlas_[slot] : atlasTexture(*f, slot);
-    const float inv = 1.0f / static_cast<float>(f->atlasSize());
     for (const PlacedGlyph& p : placed) {
         const glm::vec2 size(p.glyph->size);
-        const glm::vec2 uv0 = glm::vec2(p.glyph->atlas) * inv, uv1 = (glm::vec2(p.glyph->atlas) + size) * inv;
+        const glm::vec2 uv0 = glm::vec2(p.glyph->atlas), uv1 = glm::vec2(p.glyph->atlas) + size;
         const glm::vec2 a = p.topLeft, b = p.topLeft + size;
         const Vertex c[4] = {{a, uv0, color}, {{b.x, a.y}, {uv1.x, uv0.y}, color}, {b, uv1, color},
                              {{a.x, b.y}, {uv0.x, uv1.y}, color}};
@@ -130,6 +131,12 @@ UiPainter::Drawn UiPainter::flush() {
     if (vertices_.empty()) return drawn;
     for (int slot = 0; slot < 2; ++slot)
         if (fonts_[slot]) atlasTexture(*fonts_[slot], slot);
+    for (const Batch& b : batches_) {
+        if (!b.glyphs) continue;
+        const int slot = b.texture == atlas_[1] ? 1 : 0;
+        const float inv = fonts_[slot] ? 1.0f / static_cast<float>(fonts_[slot]->atlasSize()) : 0.0f;
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) vertices_[i].uv *= inv;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

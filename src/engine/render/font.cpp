@@ -111,15 +111,25 @@ void Font::setSize(int px) {
 void Font::clearAtlas() {
     glyphs_.clear();
     std::fill(atlas_.begin(), atlas_.end(), 0);
-    // Grow once before starting over: a screen of CJK text at several sizes needs room.
-    if (full_ && atlasSize_ < 4096) {
-        atlasSize_ *= 2;
-        atlas_.assign(static_cast<std::size_t>(atlasSize_) * atlasSize_, 0);
-    }
     pen_ = {1, 1};
     rowHeight_ = 0;
     full_ = false;
     ++version_;
+}
+
+bool Font::growAtlas() {
+    if (atlasSize_ >= kMaxAtlasSize) return false;
+    // The glyphs keep their texels: the old square becomes the top-left quarter of the new one, and
+    // rows go on below it at the new width.
+    const int old = atlasSize_;
+    atlasSize_ *= 2;
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_), 0);
+    for (int y = 0; y < old; ++y)
+        std::copy_n(atlas_.begin() + static_cast<std::ptrdiff_t>(y) * old, old,
+                    grown.begin() + static_cast<std::ptrdiff_t>(y) * atlasSize_);
+    atlas_ = std::move(grown);
+    ++version_;
+    return true;
 }
 
 void Font::beginFrame() {
@@ -152,13 +162,16 @@ const Glyph& Font::glyph(char32_t cp, int px) {
         g.bearing = {slot->bitmap_left, slot->bitmap_top};
         g.size = {static_cast<int>(bm.width), static_cast<int>(bm.rows)};
         if (g.size.x > 0 && g.size.y > 0) {
-            if (pen_.x + g.size.x + 1 > atlasSize_) {
-                pen_ = {1, pen_.y + rowHeight_ + 1};
-                rowHeight_ = 0;
-            }
-            if (g.size.x + 2 > atlasSize_ || pen_.y + g.size.y + 1 > atlasSize_) {
-                full_ = true;
-                return blank_;  // not kept: tried again after the atlas starts over
+            for (;;) {
+                if (pen_.x + g.size.x + 1 > atlasSize_) {
+                    pen_ = {1, pen_.y + rowHeight_ + 1};
+                    rowHeight_ = 0;
+                }
+                if (g.size.x + 2 <= atlasSize_ && pen_.y + g.size.y + 1 <= atlasSize_) break;
+                if (!growAtlas()) {
+                    full_ = true;
+                    return blank_;  // not kept: tried again after the atlas starts over
+                }
             }
             g.atlas = pen_;
             for (int y = 0; y < g.size.y; ++y) {

@@ -47,8 +47,10 @@ public:
     // Opens the first readable candidate; null with `error` listing what was tried.
     static std::unique_ptr<Font> open(const std::vector<FontFaceChoice>& candidates, std::string& error);
 
-    // A glyph at a pixel size; rasterised into the atlas on first use. When the atlas is full the
-    // glyph comes back empty for this frame and the atlas starts over at the next beginFrame().
+    // A glyph at a pixel size; rasterised into the atlas on first use. The atlas starts small and
+    // doubles, keeping the glyphs where they are, when one does not fit; once it is at its largest
+    // and full, the glyph comes back empty for this frame and the atlas starts over at the next
+    // beginFrame().
     const Glyph& glyph(char32_t codepoint, int pixelSize);
     float lineHeight(int pixelSize);
     float ascender(int pixelSize);
@@ -69,13 +71,15 @@ private:
     Font() = default;
     void setSize(int pixelSize);
     void clearAtlas();
+    bool growAtlas();  // false when it is at its largest
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<std::uint8_t> atlas_;
-    int atlasSize_ = 1024;
+    static constexpr int kMaxAtlasSize = 4096;
+    int atlasSize_ = 256;
     glm::ivec2 pen_{1, 1};
     int rowHeight_ = 0;
     bool full_ = false;
