@@ -59,7 +59,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!(litFallback_ = buildLit(quality_.shadowTaps, true, error))) return false;
+    // Built at once so that a GL that cannot run the lit shader fails here; it stands in for any that
+    // fails to build until one of the quality's shadow filter is built.
+    if (!buildLit(quality_.shadowTaps, true, error)) return false;
     if (!shadowProgram_.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
         !depthProgram_.build("depth", shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !gradient_.build("gradient", shaders::kGradientVertex, shaders::kGradientFragment, error) ||
@@ -110,8 +112,16 @@ GlProgram& GlRenderer::litProgram(int taps, bool extraLights) {
     const auto it = lit_.find(taps * 2 + (extraLights ? 1 : 0));
     if (it != lit_.end()) return *it->second;
     std::string error;
-    GlProgram* built = buildLit(taps, extraLights, error);
-    return built ? *built : *litFallback_;
+    if (GlProgram* built = buildLit(taps, extraLights, error)) {
+        // Those of another shadow filter (the one built at start, a quality left behind) are of no
+        // more use, and each holds the driver's compiled variants: megabytes on a software renderer.
+        std::erase_if(lit_, [&](const auto& entry) { return entry.first / 2 != taps; });
+        return *built;
+    }
+    // One that fails to build: one that did stands in, of the same filter where there is one.
+    for (const auto& [key, program] : lit_)
+        if (key / 2 == taps) return *program;
+    return *lit_.begin()->second;  // never empty: the start built one
 }
 
 GlProgram* GlRenderer::buildLit(int taps, bool extraLights, std::string& error) {
@@ -167,15 +177,6 @@ void GlRenderer::setQuality(const QualitySettings& quality) {
         q.shadowMapSize = quality_.shadowMapSize;
         makeShadowMap(q.shadowMapSize);
     }
-    if (q.shadowTaps != quality_.shadowTaps) {
-        // The lit programs of the old filter are of no more use (each holds the driver's compiled
-        // variants); the one that stands in for a program that fails to build follows the new filter.
-        std::string error;
-        if (GlProgram* fallback = buildLit(q.shadowTaps, true, error)) {
-            litFallback_ = fallback;
-            std::erase_if(lit_, [&](const auto& entry) { return entry.first / 2 != q.shadowTaps; });
-        }
-    }
     quality_ = q;
 }
 
@@ -186,7 +187,8 @@ void GlRenderer::forgetAssets() {
         glDeleteBuffers(1, &g.indices);
     }
     meshes_.clear();
-    for (auto& [tex, id] : textures_) glDeleteTextures(1, &id);
+    for (auto& [tex, id] : textures_)
+        if (id != white_) glDeleteTextures(1, &id);
     textures_.clear();
     lastGame_ = nullptr;
     shadowValid_ = false;
@@ -225,17 +227,30 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
 }
 
 GLuint GlRenderer::gpuTexture(const Texture* t) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
-        return white_;
+    if (!t || t->width <= 0 || t->height <= 0) return white_;
     auto it = textures_.find(t);
     if (it != textures_.end()) return it->second;
+    // A picture whose pixels were let go after an earlier upload (another window, another run's
+    // renderer) is read again from its file.
+    std::vector<std::uint8_t> reread;
+    const std::uint8_t* pixels = t->rgba.data();
+    if (t->rgba.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4) {
+        std::string error;
+        if (!t->pixels(reread, error)) {
+            if (log_) log_->warning("a picture is drawn plain: " + error);
+            textures_.emplace(t, white_);  // not tried again every frame
+            return white_;
+        }
+        pixels = reread.data();
+    }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The GL keeps its own copy: the picture's can go, and comes back from its file when needed.
+    t->releasePixels();
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -374,6 +389,7 @@ void GlRenderer::renderShadow() {
 
 void GlRenderer::render(Game& game, glm::ivec2 size) {
     size = glm::max(size, glm::ivec2(1));
+    log_ = &game.log();
     if (lastGame_ != &game) {
         // Another run's assets may share addresses with this one's.
         forgetAssets();

@@ -20,6 +20,7 @@
 namespace ts {
 
 class Game;
+class Log;
 class UiPainter;
 struct Mesh;
 struct Texture;
@@ -97,13 +98,11 @@ private:
     void bindInstances(std::uint32_t first);
     void drawEffects(const CameraDrawList& list);
 
-    // The lit program for a shadow filter and whether the scene has lights besides the sun (built
-    // when first asked for; the one with every light at the quality's filter, built when the
-    // quality is set, stands in should another fail to build).
+    // The lit program for a shadow filter and whether the scene has lights besides the sun, built
+    // when first asked for; only those of the filter last asked for are kept.
     GlProgram& litProgram(int shadowTaps, bool extraLights);
     GlProgram* buildLit(int shadowTaps, bool extraLights, std::string& error);
     std::unordered_map<int, std::unique_ptr<GlProgram>> lit_;
-    GlProgram* litFallback_ = nullptr;
     GlProgram shadowProgram_, depthProgram_, gradient_, effect_;
     std::unique_ptr<UiPainter> ui_;
     FrameBuilder builder_;
@@ -135,6 +134,7 @@ private:
     int targetSamples_ = -1;
     int maxSamples_ = 0;
     const Game* lastGame_ = nullptr;
+    Log* log_ = nullptr;  // the game's being drawn
 };
 
 }  // namespace ts

@@ -28,11 +28,21 @@ protected:
     void predictUnconstraintMotion(btScalar step) override;
 };
 
+// Bullet keeps a pool of contact manifolds and one of pair algorithms, and threads a free list
+// through every element of them when it starts: its default of 4,096 each is 4.4 MB of memory
+// written at once, for levels that touch tens of pairs. Past the pool it allocates them one by one.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
     Bullet();
     ~Bullet();
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

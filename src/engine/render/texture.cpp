@@ -36,7 +36,33 @@ std::unique_ptr<Texture> Texture::loadAsset(const std::filesystem::path& file, s
         png_image_free(&image);
         return nullptr;
     }
+    tex->file = file;
     return tex;
+}
+
+bool Texture::pixels(std::vector<std::uint8_t>& out, std::string& error) const {
+    const std::size_t bytes = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4;
+    if (bytes > 0 && rgba.size() >= bytes) {
+        out.assign(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+        return true;
+    }
+    if (file.empty()) {
+        error = "a picture without pixels";
+        return false;
+    }
+    auto again = loadAsset(file, error);
+    if (!again) return false;
+    if (again->width != width || again->height != height) {
+        error = file.string() + ": the picture is now " + std::to_string(again->width) + "x" +
+                std::to_string(again->height) + " pixels, not " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    out = std::move(again->rgba);
+    return true;
+}
+
+void Texture::releasePixels() const {
+    if (!file.empty()) std::vector<std::uint8_t>().swap(rgba);
 }
 
 std::unique_ptr<Texture> Texture::solid(int width, int height, Color color) {

@@ -129,9 +129,10 @@ namespace {
 // A colour pointer from a picture: pictures above 48 pixels are halved (box filter), the size of
 // a desktop pointer. Null when the system offers none.
 SDL_Cursor* colourCursor(const Texture& picture, glm::vec2 hotspot) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4)
-        return nullptr;
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+    // The renderer may have let go of the pixels: then they are read again from the picture's file.
+    if (picture.width <= 0 || picture.height <= 0 || !picture.pixels(rgba, error)) return nullptr;
     const int step = picture.width > 48 ? 2 : 1;
     const int w = picture.width / step, h = picture.height / step;
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
@@ -141,7 +142,7 @@ SDL_Cursor* colourCursor(const Texture& picture, glm::vec2 hotspot) {
                 int sum = 0;
                 for (int dy = 0; dy < step; ++dy)
                     for (int dx = 0; dx < step; ++dx)
-                        sum += picture.rgba[(static_cast<std::size_t>(y * step + dy) * picture.width + x * step + dx) * 4 + c];
+                        sum += rgba[(static_cast<std::size_t>(y * step + dy) * picture.width + x * step + dx) * 4 + c];
                 px[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(sum / (step * step));
             }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);

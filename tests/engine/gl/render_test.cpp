@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/core/camera.h"
 #include "engine/core/game.h"
@@ -329,6 +332,73 @@ TEST_F(Rendering, ChineseAndJapaneseTextsShowTheirCharacters) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < sun.size(); ++i) differ += sun[i] != eye[i];
     EXPECT_GT(differ, 300u) << "two different characters drew the same picture: boxes, not characters";
+}
+
+// A picture read from a file lets go of its pixels once the GL has them; drawn by a renderer that
+// has forgotten it (another window, another run), it is read again and looks the same. A picture
+// made in code keeps its pixels, and one whose file went away is drawn plain, with a warning.
+TEST_F(Rendering, APictureWhosePixelsWereLetGoIsReadAgainFromItsFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("trisize-picture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "quarters.png";
+    // Four quarters: red, green / blue, yellow.
+    std::vector<std::uint8_t> px(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int q = (y / 4) * 2 + x / 4;
+            const std::uint8_t c[4][3] = {{230, 30, 30}, {30, 200, 40}, {40, 60, 220}, {240, 220, 40}};
+            std::copy(c[q], c[q] + 3, px.begin() + (y * 8 + x) * 4);
+            px[static_cast<std::size_t>(y * 8 + x) * 4 + 3] = 255;
+        }
+    std::string error;
+    ASSERT_TRUE(savePng(file, 8, 8, px.data(), error)) << error;
+    auto picture = Texture::loadAsset(file, error);
+    ASSERT_TRUE(picture) << error;
+    auto madeInCode = Texture::solid(4, 4, Color(0.1f, 0.2f, 0.9f, 1.0f));
+
+    World& w = game->world();
+    GameObject& canvas = w.createObject("PictureCanvas");
+    canvas.addComponent<Canvas>().sortOrder = 60;
+    auto place = [&](const char* name, const Texture* t, glm::vec2 at) {
+        GameObject& o = w.createObject(name, &canvas.transform());
+        auto& r = o.addComponent<UiRect>();
+        r.anchoredPosition = at;
+        r.sizeDelta = {200, 200};
+        o.addComponent<Image>().sprite = Asset<Texture>(t);
+        return r.screenRect(glm::vec2(1280, 720));
+    };
+    const glm::ivec2 size{1280, 720};
+    game->input().setScreenSize(glm::vec2(size));
+    game->frame();
+    const ScreenRect quarters = place("Quarters", picture.get(), {-200, 0});
+    const ScreenRect plain = place("Plain", madeInCode.get(), {200, 0});
+    auto quarterColours = [&](const Picture& pic) {
+        const glm::vec2 c = (quarters.min + quarters.max) * 0.5f, d = quarters.size() * 0.25f;
+        return std::vector<glm::vec3>{pic.at(c - d), pic.at({c.x + d.x, c.y - d.y}), pic.at({c.x - d.x, c.y + d.y}),
+                                      pic.at(c + d)};
+    };
+
+    const Picture first = draw(size);
+    const std::vector<glm::vec3> seen = quarterColours(first);
+    EXPECT_GT(seen[0].r, 0.7f);  // red at the top left
+    EXPECT_GT(seen[1].g, 0.6f);  // green at the top right
+    EXPECT_GT(seen[2].b, 0.6f);  // blue at the bottom left
+    EXPECT_GT(seen[3].r + seen[3].g, 1.4f);  // yellow at the bottom right
+    EXPECT_TRUE(picture->rgba.empty()) << "the picture kept its pixels after the upload";
+    EXPECT_EQ(madeInCode->rgba.size(), 4u * 4u * 4u) << "a picture made in code cannot be read again";
+
+    window->renderer().forgetAssets();
+    const Picture again = draw(size, false);
+    EXPECT_EQ(quarterColours(again), seen) << "the picture read again looks different";
+    EXPECT_EQ(again.at((plain.min + plain.max) * 0.5f), first.at((plain.min + plain.max) * 0.5f));
+
+    std::filesystem::remove_all(dir);
+    window->renderer().forgetAssets();
+    const unsigned long since = game->log().nextSerial();
+    const Picture gone = draw(size, false);
+    for (const glm::vec3& c : quarterColours(gone)) EXPECT_GT(luminance(c), 0.9f) << "not drawn plain";
+    EXPECT_TRUE(game->log().containsSince(since, "quarters.png")) << "no warning names the missing file";
 }
 
 // The shadow map is kept while nothing moves and drawn again, whole or where a caster moved, when
