@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/game.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/direct_rays.h"
 
 namespace ts {
 
@@ -109,7 +110,8 @@ void PhysicsWorld::runRay(RayQuery& q) {
 
     RayCallback cb(q.mask.bits, q.hitTriggers, q.all,
                    [this](const btCollisionObject& o, int part) { return proxyAt(o, part); });
-    bullet_->world.rayTest(toBt(q.origin), toBt(q.origin + dir * reach), cb);
+    if (bulletRays_) bullet_->world.rayTest(toBt(q.origin), toBt(q.origin + dir * reach), cb);
+    else directRayTest(bullet_->broadphase, toBt(q.origin), toBt(q.origin + dir * reach), cb);
 
     // One hit per collider (a triangle mesh may report several), nearest first.
     std::stable_sort(cb.hits.begin(), cb.hits.end(),

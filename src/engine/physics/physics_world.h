@@ -81,6 +81,8 @@ public:
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
     bool layersCollide(int a, int b) const;
+    // Rays through Bullet's general ray test rather than the direct one (to compare the two).
+    void useBulletRays(bool on) { bulletRays_ = on; }
     Game& game() const { return *game_; }
 
 private:
@@ -132,6 +134,7 @@ private:
     bool steppedThisFrame_ = false;
     std::uint64_t movesAtStep_ = 0;
     bool skipSync_ = false;
+    bool bulletRays_ = false;
 };
 
 }  // namespace ts

@@ -1,5 +1,9 @@
 // Ray casts: nearest hit, layer masks, the trigger rule, limits, and what the ray sees of bodies,
 // meshes and the camera.
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 #include "engine/core/camera.h"
 #include "physics_test_support.h"
 
@@ -179,6 +183,164 @@ TEST_F(Rays, BoundsFollowShapeCentreScaleAndRotation) {
     c.direction = CapsuleDirection::Y;
     EXPECT_NEAR(c.bounds().size().y, 2.0f, 1e-5f);
     EXPECT_NEAR(c.bounds().size().x, 2.0f, 1e-4f);
+}
+
+// The ray works boxes, spheres and hulls out by their geometry and leaves the rest to Bullet. Over a
+// scene of every kind of shape (turned, scaled, off centre, parts of a body, triggers, ignored layers,
+// a ray starting inside), thousands of rays must hit the same colliders in the same order as through
+// Bullet's general ray test, at the same distances. Bullet's convex cast is approximate: it stops once
+// it is within a hundredth of a unit of a shape (and sooner when it runs out of iterations), so a ray
+// that passes close by a shape can count as a hit there and not here, or enter it a little earlier.
+// Every such difference must be a ray that grazes the shape: a shift of the ray by 0.15 changes
+// whether the direct test hits it. Elsewhere the distances agree, and the direct hits on boxes and
+// spheres lie on their surface with the surface's normal.
+class RayPaths : public Rays {
+public:
+    void scene() {
+        GameObject& crate = object("Crate", {0, 0.3f, 5});
+        crate.transform().setEulerAngles({30, 45, 10});
+        crate.transform().setLocalScale({1.5f, 0.7f, 2});
+        box(crate, {1, 2, 0.5f}).center = {0.2f, -0.1f, 0.3f};
+        GameObject& ball = object("Ball", {3, 1, 4});
+        ball.transform().setLocalScale(glm::vec3(1.3f));
+        ball.addComponent<SphereCollider>().radius = 0.6f;
+        GameObject& drum = object("Drum", {-3, 0, 4});
+        drum.transform().setEulerAngles({0, 0, 20});
+        drum.transform().setLocalScale({2, 0.5f, 2});
+        auto& hull = drum.addComponent<MeshCollider>();
+        hull.mesh = ColliderMesh::Cylinder;
+        hull.convex = true;
+        GameObject& ring = object("Ring", {2.5f, -1, 8});
+        ring.addComponent<MeshCollider>().mesh = ColliderMesh::Torus;
+        GameObject& pill = object("Pill", {-2, 2, 8});
+        pill.addComponent<CapsuleCollider>();
+        GameObject& mist = object("Mist", {-1, -1, 3});
+        box(mist, {1.5f, 1, 1}, true);
+        GameObject& ghost = object("Ghost", {1, 2.2f, 3});
+        box(ghost);
+        ghost.setLayer(kIgnoreRaycastLayer);
+
+        // A kinematic island: its parts are one compound.
+        GameObject& island = object("Island", {0, -2.5f, 6});
+        island.transform().setEulerAngles({4, 79, 0});
+        body(island, true);
+        GameObject& ground = object("Ground", {0, 0, 0}, &island);
+        ground.transform().setLocalScale({8, 0.5f, 8});
+        auto& groundHull = ground.addComponent<MeshCollider>();
+        groundHull.mesh = ColliderMesh::Cylinder;
+        groundHull.convex = true;
+        GameObject& wall = object("Wall", {2, 1.5f, -1}, &island);
+        wall.transform().setEulerAngles({0, 30, 0});
+        box(wall, {3, 2, 0.4f});
+        GameObject& shell = object("Shell", {-2, 1.2f, 1}, &island);
+        shell.addComponent<SphereCollider>().radius = 0.9f;
+        GameObject& zone = object("Zone", {0, 1.5f, 2}, &island);
+        box(zone, {2, 1, 2}, true);
+        GameObject& hidden = object("Hidden", {-1, 1, -2}, &island);
+        box(hidden, {1, 1, 1});
+        hidden.setLayer(kIgnoreRaycastLayer);
+    }
+
+    // How far a hit lies off the surface of the box or sphere it hit (relative to its size), or its
+    // normal off the surface's; 0 for other shapes.
+    static float offSurface(const RaycastHit& h) {
+        const Collider* c = h.collider.get();
+        const Transform& t = c->gameObject().transform();
+        if (const auto* b = dynamic_cast<const BoxCollider*>(c)) {
+            const glm::vec3 q = glm::vec3(t.worldToLocal() * glm::vec4(h.point, 1.0f)) - b->center;
+            const glm::vec3 r = glm::abs(q) / (b->size * 0.5f);
+            const glm::vec3 n = glm::abs(glm::inverse(t.rotation()) * h.normal);
+            return std::max(std::abs(std::max(r.x, std::max(r.y, r.z)) - 1.0f), 1.0f - std::max(n.x, std::max(n.y, n.z)));
+        }
+        if (const auto* s = dynamic_cast<const SphereCollider*>(c)) {
+            const glm::vec3 scale = t.lossyScale();
+            const float radius = s->radius * std::max(scale.x, std::max(scale.y, scale.z));
+            const glm::vec3 centre = glm::vec3(t.localToWorld() * glm::vec4(s->center, 1.0f));
+            return std::max(std::abs(glm::distance(h.point, centre) - radius) / radius,
+                            1.0f - glm::dot(h.normal, (h.point - centre) / radius));
+        }
+        return 0.0f;
+    }
+
+    struct Cast {
+        std::vector<std::string> names;
+        std::vector<RaycastHit> hits;
+    };
+    Cast cast(bool bullet, const glm::vec3& from, const glm::vec3& to, LayerMask mask, QueryTriggers triggers) {
+        physics().useBulletRays(bullet);
+        Cast c;
+        c.hits = physics().raycastAll(from, to - from, kInfinity, mask, triggers);
+        for (const RaycastHit& h : c.hits) c.names.push_back(h.collider->gameObject().name());
+        if (auto nearest = physics().raycast(from, to - from, kInfinity, mask, triggers))
+            c.names.push_back("nearest " + nearest->collider->gameObject().name());
+        physics().useBulletRays(false);
+        return c;
+    }
+};
+
+TEST_F(RayPaths, HitWhatBulletsGeneralRayTestHits) {
+    scene();
+    step();
+    const glm::vec3 origins[] = {{0, 6, -4}, {7, 3, 1}, {-7, 2, 11}, {0, -9, 5}, {0.2f, 0.2f, 5.3f}, {-3, 0, 4}};
+    LayerMask seen = LayerMask::all();
+    seen.bits &= ~(1u << kIgnoreRaycastLayer);
+    struct Filter {
+        LayerMask mask;
+        QueryTriggers triggers;
+    };
+    const Filter filters[] = {{LayerMask::all(), QueryTriggers::Ignore},
+                              {LayerMask::all(), QueryTriggers::Collide},
+                              {seen, QueryTriggers::Collide}};
+    int rays = 0, grazing = 0;
+    std::vector<float> apart;  // how far apart the two put each hit
+    float off = 0.0f;          // the worst direct hit off its box or sphere
+    for (const glm::vec3& from : origins)
+        for (float x = -6.0f; x <= 6.0f; x += 0.41f)
+            for (float y = -4.0f; y <= 4.0f; y += 0.53f)
+                for (float z : {3.1f, 5.7f, 9.3f})
+                    for (const Filter& f : filters) {
+                        const glm::vec3 to(x, y, z);
+                        ++rays;
+                        const Cast direct = cast(false, from, to, f.mask, f.triggers);
+                        const Cast bullet = cast(true, from, to, f.mask, f.triggers);
+                        if (direct.names != bullet.names) {
+                            const std::set<std::string> d(direct.names.begin(), direct.names.end());
+                            const std::set<std::string> b(bullet.names.begin(), bullet.names.end());
+                            std::vector<std::string> disputed;
+                            std::set_symmetric_difference(d.begin(), d.end(), b.begin(), b.end(),
+                                                          std::back_inserter(disputed));
+                            for (const std::string& name : disputed) {
+                                if (name.rfind("nearest ", 0) == 0) continue;  // follows from the rest
+                                const bool hit = d.count(name) > 0;
+                                bool grazes = false;
+                                for (int axis = 0; axis < 3 && !grazes; ++axis)
+                                    for (const float sign : {-1.0f, 1.0f}) {
+                                        glm::vec3 shifted = to;
+                                        shifted[axis] += 0.15f * sign;
+                                        const Cast c = cast(false, from, shifted, f.mask, f.triggers);
+                                        if ((std::find(c.names.begin(), c.names.end(), name) != c.names.end()) != hit)
+                                            grazes = true;
+                                    }
+                                ASSERT_TRUE(grazes) << name << " from (" << from.x << ", " << from.y << ", " << from.z
+                                                    << ") to (" << x << ", " << y << ", " << z
+                                                    << "): " << ::testing::PrintToString(direct.names) << " against "
+                                                    << ::testing::PrintToString(bullet.names);
+                            }
+                            ++grazing;
+                            continue;
+                        }
+                        for (std::size_t i = 0; i < direct.hits.size(); ++i) {
+                            apart.push_back(std::abs(direct.hits[i].distance - bullet.hits[i].distance));
+                            off = std::max(off, offSurface(direct.hits[i]));
+                        }
+                    }
+    std::sort(apart.begin(), apart.end());
+    ASSERT_GT(apart.size(), static_cast<std::size_t>(rays / 2));  // the scene is hit often
+    EXPECT_LT(grazing * 100, rays);                            // and the grazing rays are few
+    EXPECT_LT(off, 1e-4f);
+    EXPECT_LT(apart[apart.size() / 2], 1e-3f);
+    EXPECT_LT(apart[apart.size() * 99 / 100], 0.03f);
+    EXPECT_LT(apart.back(), 0.5f);
 }
 
 }  // namespace
