@@ -110,8 +110,11 @@ void PhysicsWorld::runRay(RayQuery& q) {
 
     RayCallback cb(q.mask.bits, q.hitTriggers, q.all,
                    [this](const btCollisionObject& o, int part) { return proxyAt(o, part); });
-    if (bulletRays_) bullet_->world.rayTest(toBt(q.origin), toBt(q.origin + dir * reach), cb);
-    else directRayTest(bullet_->broadphase, toBt(q.origin), toBt(q.origin + dir * reach), cb);
+    // The pointer ray, cast every frame, works boxes, spheres and hulls out by their geometry. Other
+    // casts keep Bullet's ray test: it puts a hit a little before the surface, and where a held object
+    // goes (and so how it lands) follows from that.
+    if (directRay_ || directRays_) directRayTest(bullet_->broadphase, toBt(q.origin), toBt(q.origin + dir * reach), cb);
+    else bullet_->world.rayTest(toBt(q.origin), toBt(q.origin + dir * reach), cb);
 
     // One hit per collider (a triangle mesh may report several), nearest first.
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
@@ -180,8 +183,10 @@ std::optional<RaycastHit> PhysicsWorld::pointerRaycast() {
     // since (a hook of the step's events, the user interface).
     skipSync_ = steppedThisFrame_ && movesAtStep_ == game_->world().transformChanges() && !attachmentsDirty_ &&
                 !anyDead_;
+    directRay_ = true;
     auto hit = raycastFromScreen(game_->input().pointer(), mask, QueryTriggers::UseProjectDefault);
     skipSync_ = false;
+    directRay_ = false;
     return hit;
 }
 

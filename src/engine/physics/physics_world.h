@@ -81,8 +81,8 @@ public:
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
     bool layersCollide(int a, int b) const;
-    // Rays through Bullet's general ray test rather than the direct one (to compare the two).
-    void useBulletRays(bool on) { bulletRays_ = on; }
+    // Every ray cast through the direct ray test, not only the pointer's (to compare the two).
+    void useDirectRays(bool on) { directRays_ = on; }
     Game& game() const { return *game_; }
 
 private:
@@ -134,7 +134,8 @@ private:
     bool steppedThisFrame_ = false;
     std::uint64_t movesAtStep_ = 0;
     bool skipSync_ = false;
-    bool bulletRays_ = false;
+    bool directRays_ = false;
+    bool directRay_ = false;  // the ray under way is the pointer's
 };
 
 }  // namespace ts

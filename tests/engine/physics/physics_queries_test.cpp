@@ -185,7 +185,7 @@ TEST_F(Rays, BoundsFollowShapeCentreScaleAndRotation) {
     EXPECT_NEAR(c.bounds().size().x, 2.0f, 1e-4f);
 }
 
-// The ray works boxes, spheres and hulls out by their geometry and leaves the rest to Bullet. Over a
+// The pointer's ray works boxes, spheres and hulls out by their geometry and leaves the rest to Bullet. Over a
 // scene of every kind of shape (turned, scaled, off centre, parts of a body, triggers, ignored layers,
 // a ray starting inside), thousands of rays must hit the same colliders in the same order as through
 // Bullet's general ray test, at the same distances. Bullet's convex cast is approximate: it stops once
@@ -267,13 +267,13 @@ public:
         std::vector<RaycastHit> hits;
     };
     Cast cast(bool bullet, const glm::vec3& from, const glm::vec3& to, LayerMask mask, QueryTriggers triggers) {
-        physics().useBulletRays(bullet);
+        physics().useDirectRays(!bullet);
         Cast c;
         c.hits = physics().raycastAll(from, to - from, kInfinity, mask, triggers);
         for (const RaycastHit& h : c.hits) c.names.push_back(h.collider->gameObject().name());
         if (auto nearest = physics().raycast(from, to - from, kInfinity, mask, triggers))
             c.names.push_back("nearest " + nearest->collider->gameObject().name());
-        physics().useBulletRays(false);
+        physics().useDirectRays(false);
         return c;
     }
 };
