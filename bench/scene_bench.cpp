@@ -114,7 +114,12 @@ void BM_FirstStepCubes(benchmark::State& state) {
 BENCHMARK(BM_FirstStepCubes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // N cubes (a body with its box on a child, as the practice cube) resting on a kinematic island that
-// carries them, after they have settled: the steady frame of a level where nothing moves.
+// carries them, after they have settled: the steady frame of a level where nothing moves. The timed
+// frame is a function of its own, so that a profile can take just these frames:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*steadyFrame*'
+//       build/ci/bench/scene_bench --benchmark_filter=SteadyFrame/5000
+[[gnu::noinline]] void steadyFrame(Game& game) { game.frame(0.02f); }
+
 void BM_SteadyFrameRestingCubes(benchmark::State& state) {
     const int cubes = static_cast<int>(state.range(0));
     GameOptions o;
@@ -136,13 +141,13 @@ void BM_SteadyFrameRestingCubes(benchmark::State& state) {
         w.createObject("Body", &cube.transform()).addComponent<BoxCollider>();
     }
     for (int i = 0; i < 300; ++i) game.frame(0.02f);  // settle (and fall asleep, where they may)
-    for (auto _ : state) game.frame(0.02f);
+    for (auto _ : state) steadyFrame(game);
     int asleep = 0;
     for (Rigidbody* rb : w.findComponents<Rigidbody>()) asleep += rb->isSleeping() && !rb->isKinematic;
     state.counters["cubes"] = cubes;
     state.counters["asleep"] = asleep;
 }
-BENCHMARK(BM_SteadyFrameRestingCubes)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameRestingCubes)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The mean frame while Orchard is the scene, played through by its scenario or left idle for as many
 // frames. Frames are timed from the driver's host hook, so the driver's own work between frames stays out.

@@ -20,9 +20,17 @@ struct PairFilter : btOverlapFilterCallback {
 // zeroes it when the body falls asleep, and anything that gives it one wakes it first), so damping
 // it and predicting its motion change nothing. In a level where most things rest, that was a large
 // part of the step.
+//
+// A step in which nothing is awake at all (every body asleep, every kinematic one still) would change
+// nothing either: no body moves, no pair is checked, no island has anything to solve. `advance` then
+// does only the broadphase's own upkeep (so that its tree evolves as in any step) and reports that
+// the world rested.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // One fixed step; false when the world rested through it.
+    bool advance(btScalar step);
 
 protected:
     void predictUnconstraintMotion(btScalar step) override;

@@ -38,10 +38,7 @@ PhysicsWorld::Events::Side PhysicsWorld::Events::sideOf(const ColliderProxy& p, 
     Side s;
     s.collider = p.ref;
     s.epoch = p.collider->epoch();
-    if (p.body) {
-        s.body = p.body->ref;
-        s.velocity = velocityOf(*p.body);
-    }
+    if (p.body) s.body = p.body->ref;
     // The same handle (not only the same body now): a body that went and came back is asked again.
     const bool sameBody = p.listensBody.table() == s.body.table() && p.listensBody.index() == s.body.index() &&
                           p.listensBody.generation() == s.body.generation();
@@ -66,11 +63,59 @@ bool PhysicsWorld::Events::listening(const Side& s) {
     return rb && any(rb->gameObject());
 }
 
-void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
+void PhysicsWorld::Events::fill(Pair& pair) {
+    if (pair.filledAt == reading_) return;
+    pair.filledAt = reading_;
+    pair.sideA.velocity = velocityOf(pair.sideA.body);
+    pair.sideB.velocity = velocityOf(pair.sideB.body);
+    pair.contactsBegin = static_cast<std::uint32_t>(contacts_.size());
+    if (!pair.trigger) {
+        for (std::uint32_t j = pair.foundBegin; j < pair.foundEnd; ++j) {
+            const btPersistentManifold& m = *found_[j].manifold;
+            for (int k = 0; k < m.getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m.getContactPoint(k);
+                if (pt.getDistance() > kContactOffset) continue;
+                // Bullet's normal points from its second body towards its first.
+                const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
+                contacts_.push_back({toGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
+                                     found_[j].manifoldSwapped ? -n : n, pt.getDistance()});
+            }
+        }
+    }
+    pair.contactsCount = static_cast<std::uint32_t>(contacts_.size()) - pair.contactsBegin;
+}
+
+void PhysicsWorld::Events::beforeEdit() {
+    if (!dispatching_ || frozen_) return;
+    frozen_ = true;
+    for (Pair& pair : previous_) fill(pair);
+}
+
+void PhysicsWorld::Events::allStay() {
+    gone_.clear();
+    events_.clear();
+    loud_.clear();
+    for (std::size_t j = 0; j < previous_.size(); ++j) {
+        if (previous_[j].sideA.listens || previous_[j].sideB.listens)
+            loud_.push_back(static_cast<std::uint32_t>(events_.size()));
+        events_.push_back({Phase::Stay, static_cast<std::uint32_t>(j)});
+    }
+    steady_ = true;
+}
+
+void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher, bool quiet) {
+    const std::uint64_t added = world_->game().world().componentsAdded();
+    // Nothing came, went or was dropped, nobody new may listen: the manifolds are those of the last
+    // step's pairs, and the sides of those pairs are as they were.
+    const bool samePairs = dropped_.empty() && world_->edits() == editsAtCollect_ && added == componentsAtCollect_;
+    editsAtCollect_ = world_->edits();
+    if (quiet && samePairs && steady_) return;  // nothing moved either: the step repeats the last one
     if (!dropped_.empty()) {
         std::erase_if(previous_, [&](const Pair& p) { return dropped_.count(p.a.serial) || dropped_.count(p.b.serial); });
         dropped_.clear();
     }
+    ++reading_;
+    contacts_.clear();
     listed_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -90,6 +135,14 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
         const ColliderProxy* b = swapped ? p0 : p1;
         listed_.push_back({a->order, b->order, a, b, m, i, trigger, swapped});
     }
+    if (samePairs && listed_ == lastListed_) {
+        // The same pairs touch as in the last step: each stays, and only those somebody hears of
+        // are read.
+        if (!steady_) allStay();
+        for (std::uint32_t e : loud_) fill(previous_[events_[e].index]);
+        componentsAtCollect_ = added;
+        return;
+    }
     auto sameKey = [](const Found& x, const Found& y) {
         return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
     };
@@ -105,8 +158,6 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
     }
 
     current_.clear();
-    contacts_.clear();
-    const std::uint64_t added = world_->game().world().componentsAdded();
     for (std::size_t i = 0; i < found_.size();) {
         const Found& f = found_[i];
         Pair pair;
@@ -115,45 +166,47 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher) {
         pair.trigger = f.trigger;
         pair.sideA = sideOf(*f.a, added);
         pair.sideB = sideOf(*f.b, added);
-        pair.contactsBegin = static_cast<std::uint32_t>(contacts_.size());
         std::size_t j = i;
-        for (; j < found_.size() && sameKey(found_[j], f); ++j) {
-            if (f.trigger) continue;
-            const btPersistentManifold& m = *found_[j].manifold;
-            for (int k = 0; k < m.getNumContacts(); ++k) {
-                const btManifoldPoint& pt = m.getContactPoint(k);
-                if (pt.getDistance() > kContactOffset) continue;
-                // Bullet's normal points from its second body towards its first.
-                const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
-                contacts_.push_back({toGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
-                                     found_[j].manifoldSwapped ? -n : n, pt.getDistance()});
-            }
-        }
-        pair.contactsCount = static_cast<std::uint32_t>(contacts_.size()) - pair.contactsBegin;
+        while (j < found_.size() && sameKey(found_[j], f)) ++j;
+        pair.foundBegin = static_cast<std::uint32_t>(i);
+        pair.foundEnd = static_cast<std::uint32_t>(j);
         current_.push_back(std::move(pair));
         i = j;
     }
 
     // Both lists are in creation order: one walk gives every pair its one event of this step.
     events_.clear();
+    loud_.clear();
     gone_.clear();
+    bool anyEnter = false;
     std::size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {
+        Pair* told = nullptr;
         if (j == current_.size() || (i < previous_.size() && previous_[i].before(current_[j]))) {
             Pair& gone = gone_.emplace_back(previous_[i++]);
+            gone.filledAt = reading_;
             gone.contactsCount = 0;
             gone.sideA.velocity = velocityOf(gone.sideA.body);
             gone.sideB.velocity = velocityOf(gone.sideB.body);
             gone.sideA.listens = listening(gone.sideA);
             gone.sideB.listens = listening(gone.sideB);
+            told = &gone;
             events_.push_back({Phase::Exit, static_cast<std::uint32_t>(gone_.size() - 1)});
-        } else if (i == previous_.size() || current_[j].before(previous_[i])) {
-            events_.push_back({Phase::Enter, static_cast<std::uint32_t>(j++)});
         } else {
-            events_.push_back({Phase::Stay, static_cast<std::uint32_t>(j++)});
-            ++i;
+            const bool enter = i == previous_.size() || current_[j].before(previous_[i]);
+            if (enter)
+                anyEnter = true;
+            else
+                ++i;
+            told = &current_[j];
+            events_.push_back({enter ? Phase::Enter : Phase::Stay, static_cast<std::uint32_t>(j++)});
+        }
+        if (told->sideA.listens || told->sideB.listens) {
+            loud_.push_back(static_cast<std::uint32_t>(events_.size() - 1));
+            fill(*told);  // an exit is read already
         }
     }
+    steady_ = gone_.empty() && !anyEnter;
     // The step's pairs are kept for the next step's comparison; hooks may mark some dropped meanwhile.
     previous_.swap(current_);
     componentsAtCollect_ = world_->game().world().componentsAdded();
@@ -164,14 +217,31 @@ void PhysicsWorld::Events::dropPairsOf(std::uint32_t serial) { dropped_.insert(s
 bool PhysicsWorld::Events::isSilent(const Component& c) { return !(c.type().hooks & HookContact); }
 
 void PhysicsWorld::Events::dispatch() {
-    for (const Event& e : events_) {
-        const Pair& pair = e.phase == Phase::Exit ? gone_[e.index] : previous_[e.index];
+    auto tell = [&](const Event& e) {
+        Pair& pair = e.phase == Phase::Exit ? gone_[e.index] : previous_[e.index];
         deliver(e.phase, pair, true);
         deliver(e.phase, pair, false);
+    };
+    dispatching_ = true;
+    frozen_ = false;
+    const World& world = world_->game().world();
+    // Only the pairs somebody listens to are told, until a hook adds a component (which may listen
+    // where nobody did): from then on every remaining event is looked at.
+    std::size_t next = 0;
+    for (std::size_t k = 0;;) {
+        if (world.componentsAdded() != componentsAtCollect_) {
+            for (; next < events_.size(); ++next) tell(events_[next]);
+            break;
+        }
+        if (k == loud_.size()) break;
+        next = loud_[k++];
+        tell(events_[next]);
+        ++next;
     }
+    dispatching_ = false;
 }
 
-void PhysicsWorld::Events::deliver(Phase phase, const Pair& pair, bool toA) {
+void PhysicsWorld::Events::deliver(Phase phase, Pair& pair, bool toA) {
     const Side& self = toA ? pair.sideA : pair.sideB;
     const Side& other = toA ? pair.sideB : pair.sideA;
     // Nobody there listens (and nobody new came since the pairs were read): nothing to tell.
@@ -193,6 +263,7 @@ void PhysicsWorld::Events::deliver(Phase phase, const Pair& pair, bool toA) {
     bool built = false;
     auto build = [&] {
         built = true;
+        fill(pair);
         Collider& them = *other.collider;
         scratch_.collider = other.collider;
         scratch_.gameObject = them.gameObject().ref();

@@ -2,6 +2,9 @@
 // Trigger and collision events. After each step the touching pairs of colliders are read from Bullet's
 // contact manifolds, compared with the pairs of the step before (enter, stay, exit) and delivered in
 // creation order. Pairs are kept by handle: a collider that leaves drops its pairs without an exit.
+// What a level at rest costs is kept to its listeners: while the touching pairs are those of the step
+// before, their list, order and events are kept as they were, and a pair's contacts and velocities
+// are read only when somebody is told of it.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -18,9 +21,13 @@ class PhysicsWorld::Events {
 public:
     explicit Events(PhysicsWorld& world) : world_(&world) {}
 
-    void collect(btCollisionDispatcher& dispatcher);
+    // `quiet`: nothing in Bullet moved or changed in the step (see PhysicsWorld::fixedStep).
+    void collect(btCollisionDispatcher& dispatcher, bool quiet);
     void dispatch();
     void dropPairsOf(std::uint32_t colliderSerial);
+    // Bullet is about to change (a hook took a collider away, or a query synced): what the step's
+    // pairs read from its manifolds and bodies is read now, while it is as the step left it.
+    void beforeEdit();
 
 private:
     enum class Phase : std::uint8_t { Enter, Stay, Exit };
@@ -36,6 +43,8 @@ private:
         bool trigger = false;
         Side sideA, sideB;
         std::uint32_t contactsBegin = 0, contactsCount = 0;
+        std::uint32_t foundBegin = 0, foundEnd = 0;  // its manifolds in found_
+        std::uint64_t filledAt = 0;  // the reading its contacts and velocities come from (see fill)
         bool sameAs(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
         bool before(const Pair& o) const {
             if (a != o.a) return a < o.a;
@@ -67,7 +76,11 @@ private:
     };
 
     Side sideOf(const ColliderProxy& p, std::uint64_t componentsAdded) const;
-    void deliver(Phase phase, const Pair& pair, bool toA);
+    // Reads the pair's contacts and both sides' velocities, once per reading.
+    void fill(Pair& pair);
+    // The events of this step are a stay for every kept pair.
+    void allStay();
+    void deliver(Phase phase, Pair& pair, bool toA);
     // Whether a component has none of these hooks (the engine's own physics components among them).
     static bool isSilent(const Component& c);
     static bool listening(const Side& side);
@@ -82,6 +95,12 @@ private:
     std::unordered_set<std::uint32_t> dropped_;
     std::vector<Contact> contacts_;
     std::vector<Event> events_;
+    std::vector<std::uint32_t> loud_;  // the events of pairs where somebody listens, in order
+    bool steady_ = false;              // events_ is a stay for each pair of previous_, gone_ is empty
+    std::uint64_t reading_ = 1;        // counts the readings of the manifolds (see fill)
+    std::uint64_t editsAtCollect_ = ~std::uint64_t(0);
+    bool dispatching_ = false;
+    bool frozen_ = false;  // every pair of this step is read already
     Collision scratch_;
     // Components added since the step's pairs were read may listen where none did.
     std::uint64_t componentsAtCollect_ = 0;

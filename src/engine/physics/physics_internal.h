@@ -55,7 +55,11 @@ struct ColliderProxy {
     std::uint64_t registration = 0;  // its place in the world's list of colliders
     BodyActor* body = nullptr;       // the body it belongs to as of the last sync
 
-    // What was built, compared with the scene at every sync.
+    // What was built, compared with the scene at every sync. `raw` is the collider's description as
+    // last read (before it was made sound), so that an unchanged collider costs one comparison.
+    ShapeDesc raw;
+    bool rawRead = false;
+    bool rawHull = false;  // a triangle mesh read as its hull (it moved with a dynamic body)
     ShapeDesc desc;
     glm::vec3 scale{1.0f};
     int layer = 0;
@@ -105,12 +109,15 @@ struct BodyActor {
     BulletOwner owner;
     glm::vec3 com{0.0f};  // centre of mass in the body's frame
     BodySettings built;
+    BodySettings raw;  // the component's settings as last read, before they were made sound
     std::uint64_t seenStamp = 0;
     btTransform written;           // the pose last written back to the transform
     glm::vec3 stepVelocity{0.0f};  // linear velocity as the step began
     bool inWorld = false;
     bool dirty = true;
     bool partsMoved = false;  // a compound part was moved in place: its box changes
+    bool followersMoved = false;  // a follower moved in the body's frame: placed at the next sync
+    bool stirred = false;         // the step's preparation changed its Bullet body: written back
 
     bool alive() const { return rb != nullptr; }
     MotionKind kind() const { return built.isKinematic ? MotionKind::Kinematic : MotionKind::Dynamic; }

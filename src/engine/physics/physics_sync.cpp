@@ -15,6 +15,13 @@ constexpr float kMaxMass = 1e6f;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 
+// The component's settings as they stand, unchecked: compared with what was read last time, so that
+// an unchanged body is not made sound again at every sync.
+BodySettings rawSettingsOf(const Rigidbody& rb) {
+    return {rb.mass,       rb.drag,     rb.angularDrag,     rb.useGravity,         rb.isKinematic,
+            rb.constraints, rb.friction, rb.rollingFriction, rb.continuousCollision};
+}
+
 BodySettings settingsOf(const Rigidbody& rb) {
     BodySettings s;
     s.mass = std::isfinite(rb.mass) ? std::clamp(rb.mass, kMinMass, kMaxMass) : 1.0f;
@@ -92,20 +99,25 @@ void PhysicsWorld::sync() {
         gravity_ = gravity;
         bullet_->world.setGravity(toBt(gravity_));
     }
-    syncColliders();
-    syncBodies();
+    // Every transform change counts in the scene: while the count stays, no stamp is read.
+    const std::uint64_t moves = game_->world().transformChanges();
+    const bool anyMoved = moves != movesSeen_;
+    syncColliders(anyMoved);
+    syncBodies(anyMoved);
+    movesSeen_ = moves;
     if (anyDead_) pruneDead();
 }
 
-void PhysicsWorld::syncColliders() {
+void PhysicsWorld::syncColliders(bool anyMoved) {
     const bool recheckAll = attachmentsDirty_;
     attachmentsDirty_ = false;
+    bool anyStandalone = false;
     for (auto& pp : colliders_) {
         ColliderProxy& p = *pp;
         if (!p.alive()) continue;
         Collider& c = *p.collider;
         const Transform& t = c.transform();
-        const std::uint64_t stamp = t.changeStamp();
+        const std::uint64_t stamp = anyMoved ? t.changeStamp() : p.seenStamp;
         const bool moved = stamp != p.seenStamp;
         if (moved || recheckAll) {
             BodyActor* b = findBody(c.gameObject());
@@ -116,21 +128,29 @@ void PhysicsWorld::syncColliders() {
                 p.dirty = true;
             }
         }
-        ShapeDesc desc = sanitized(c.shapeDesc());
-        if (desc.kind == ShapeDesc::Kind::TriangleMesh && p.body && !p.body->rb->isKinematic) {
-            // A moving solid needs a closed convex shape; its hull is the nearest one.
-            desc.kind = ShapeDesc::Kind::ConvexMesh;
-            if (!p.warnedConcave) {
-                p.warnedConcave = true;
-                game_->log().warning("mesh collider of \"" + c.gameObject().path() +
-                                     "\" moves with a dynamic body: its convex hull is used");
+        const ShapeDesc raw = c.shapeDesc();
+        // A moving solid needs a closed convex shape; a triangle mesh's hull is the nearest one.
+        const bool hull = raw.kind == ShapeDesc::Kind::TriangleMesh && p.body && !p.body->rb->isKinematic;
+        ShapeDesc desc = p.desc;
+        if (!p.rawRead || !(raw == p.raw) || hull != p.rawHull) {
+            p.raw = raw;
+            p.rawRead = true;
+            p.rawHull = hull;
+            desc = sanitized(raw);
+            if (hull) {
+                desc.kind = ShapeDesc::Kind::ConvexMesh;
+                if (!p.warnedConcave) {
+                    p.warnedConcave = true;
+                    game_->log().warning("mesh collider of \"" + c.gameObject().path() +
+                                         "\" moves with a dynamic body: its convex hull is used");
+                }
             }
         }
         const int layer = c.gameObject().layer();
         if (!sameShape(desc, p.desc)) p.shapeStale = true;
         if (!(desc == p.desc) || layer != p.layer) p.dirty = true;
         if (!moved && !p.dirty) continue;
-        p.seenStamp = stamp;
+        p.seenStamp = t.changeStamp();
 
         const glm::vec3 scale = glm::abs(t.lossyScale());
         const Pose world{t.transformPoint(desc.center), t.rotation()};
@@ -160,7 +180,10 @@ void PhysicsWorld::syncColliders() {
             p.layer = layer;
             p.scale = scale;
             p.local = local;
-            if (p.body) p.body->dirty = true;
+            if (p.body)
+                p.body->dirty = true;
+            else
+                anyStandalone = true;
             continue;
         }
         if (nearlySame(local, p.local)) continue;
@@ -176,7 +199,7 @@ void PhysicsWorld::syncColliders() {
                     b.dirty = true;
                 break;
             }
-            case ColliderProxy::Role::Follower: break;  // placed with its body below
+            case ColliderProxy::Role::Follower: p.body->followersMoved = true; break;  // placed below
             case ColliderProxy::Role::Static:
                 wakeAround(*p.object);
                 p.object->setWorldTransform(local.toBt());
@@ -186,6 +209,7 @@ void PhysicsWorld::syncColliders() {
             case ColliderProxy::Role::None: break;
         }
     }
+    if (!anyStandalone) return;
     for (auto& pp : colliders_) {
         ColliderProxy& p = *pp;
         if (p.alive() && p.dirty && !p.body) buildStandalone(p);
@@ -193,6 +217,7 @@ void PhysicsWorld::syncColliders() {
 }
 
 void PhysicsWorld::buildStandalone(ColliderProxy& p) {
+    noteEdit();
     destroyStandalone(p);
     p.dirty = false;
     if (!p.local.finite() || !isFinite(p.scale)) return;
@@ -238,12 +263,16 @@ void PhysicsWorld::buildStandalone(ColliderProxy& p) {
     wakeAround(*p.object);
 }
 
-void PhysicsWorld::syncBodies() {
+void PhysicsWorld::syncBodies(bool anyMoved) {
     bool anyDirty = false;
     for (auto& ap : bodies_) {
         BodyActor& a = *ap;
         if (!a.alive()) continue;
-        if (!(settingsOf(*a.rb) == a.built)) a.dirty = true;
+        const BodySettings raw = rawSettingsOf(*a.rb);
+        if (!(raw == a.raw)) {
+            a.raw = raw;
+            if (!(settingsOf(*a.rb) == a.built)) a.dirty = true;
+        }
         anyDirty = anyDirty || a.dirty;
     }
     if (anyDirty) {
@@ -265,9 +294,10 @@ void PhysicsWorld::syncBodies() {
             a.compound->recalculateLocalAabb();
             if (a.inWorld) bullet_->world.updateSingleAabb(a.body.get());
         }
+        if (!anyMoved && !a.followersMoved) continue;
         const Transform& t = a.rb->transform();
         if (t.changeStamp() == a.seenStamp) {
-            if (a.inWorld) placeFollowers(a);
+            if (a.inWorld && a.followersMoved) placeFollowers(a);
             continue;
         }
         a.seenStamp = t.changeStamp();
@@ -303,6 +333,7 @@ void PhysicsWorld::shapeFor(ColliderProxy& p) {
 }
 
 void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
+    noteEdit();  // the compound's parts are paired anew
     // What rests against the part where it was, and where it goes, is woken to notice.
     const btTransform frame = a.body->getWorldTransform();
     btVector3 lo, hi;
@@ -316,13 +347,16 @@ void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
 }
 
 void PhysicsWorld::rebuildBody(BodyActor& a) {
+    noteEdit();
     Rigidbody& rb = *a.rb;
     const BodySettings s = settingsOf(rb);
+    a.raw = rawSettingsOf(rb);
     const bool fresh = !a.body;
     const bool wasKinematic = a.built.isKinematic;
     removeBody(a);
     a.dirty = false;
     a.partsMoved = false;
+    a.followersMoved = false;
     a.built = s;
     const Transform& t = rb.transform();
     a.seenStamp = t.changeStamp();

@@ -51,6 +51,18 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar step) {
     }
 }
 
+bool DynamicsWorld::advance(btScalar step) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        if (m_collisionObjects[i]->isActive()) {
+            stepSimulation(step, 0, step);
+            return true;
+        }
+    }
+    // Nothing carries a force either: forces only come with a wake (see applyPending).
+    computeOverlappingPairs();
+    return false;
+}
+
 PhysicsWorld::Bullet::Bullet() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects at rest keep their boxes; the physics world updates a static collider's box when it moves.
@@ -97,8 +109,14 @@ std::size_t PhysicsWorld::bodyCount() const {
 
 // ---- registration ----
 
+void PhysicsWorld::noteEdit() {
+    events_->beforeEdit();
+    ++edits_;
+}
+
 void PhysicsWorld::add(Collider& c) {
     if (c.proxy_) return;
+    noteEdit();
     if (c.serial_ == 0) c.serial_ = nextSerial_++;
     ++c.epoch_;
     auto p = std::make_unique<ColliderProxy>();
@@ -115,6 +133,7 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
+    noteEdit();
     dropPairsOf(*p);
     c.proxy_ = nullptr;
     p->collider = nullptr;
@@ -127,6 +146,7 @@ void PhysicsWorld::remove(Collider& c) {
 
 void PhysicsWorld::add(Rigidbody& rb) {
     if (rb.actor_) return;
+    noteEdit();
     auto a = std::make_unique<BodyActor>();
     a->rb = &rb;
     a->ref = rb.refAs<Rigidbody>();
@@ -140,6 +160,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
 void PhysicsWorld::remove(Rigidbody& rb) {
     BodyActor* a = rb.actor_;
     if (!a) return;
+    noteEdit();
     rb.actor_ = nullptr;
     a->rb = nullptr;
     // Its colliders stay, but as parts of another body or as static colliders: their pairs go
@@ -196,25 +217,28 @@ void PhysicsWorld::wakeBox(const btVector3& lo, const btVector3& hi, bool trigge
 
 // A kinematic body (or a part that follows a body) is awake in the steps it moves in, so that it
 // carries and wakes what rests on it, and asleep otherwise, so that what rests on it may sleep.
-void PhysicsWorld::restOrWake(btRigidBody& b) {
+// Whether it woke or fell asleep.
+bool PhysicsWorld::restOrWake(btRigidBody& b) {
     const bool moved = !(b.getWorldTransform() == b.getInterpolationWorldTransform());
     if (moved) {
-        if (b.getActivationState() == ISLAND_SLEEPING) {
-            b.forceActivationState(ACTIVE_TAG);
-            wakeAround(b);  // it starts to move: what rests on it wakes
-        }
         b.setDeactivationTime(0);
-    } else if (b.getActivationState() != ISLAND_SLEEPING && b.getUserIndex2() != nextStep_) {
-        b.setLinearVelocity(btVector3(0, 0, 0));
-        b.setAngularVelocity(btVector3(0, 0, 0));
-        b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        b.forceActivationState(ISLAND_SLEEPING);
+        if (b.getActivationState() != ISLAND_SLEEPING) return false;
+        b.forceActivationState(ACTIVE_TAG);
+        wakeAround(b);  // it starts to move: what rests on it wakes
+        return true;
     }
+    if (b.getActivationState() == ISLAND_SLEEPING || b.getUserIndex2() == nextStep_) return false;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.forceActivationState(ISLAND_SLEEPING);
+    return true;
 }
 
 void PhysicsWorld::destroyStandalone(ColliderProxy& p) {
     if (p.object) {
+        noteEdit();
         wakeAround(*p.object);
         bullet_->world.removeCollisionObject(p.object.get());
         p.object.reset();
@@ -233,6 +257,7 @@ void PhysicsWorld::removeBody(BodyActor& a) {
     }
     a.children.clear();
     if (a.inWorld) {
+        noteEdit();
         wakeAround(*a.body);
         bullet_->world.removeRigidBody(a.body.get());
         a.inWorld = false;
@@ -270,23 +295,32 @@ void PhysicsWorld::fixedStep(float step) {
     sync();
     for (auto& a : bodies_) {
         if (!a->alive() || !a->inWorld) continue;
-        applyPending(*a, step);
-        if (a->built.isKinematic) restOrWake(*a->body);
+        if (applyPending(*a, step)) stir(*a);
+        if (a->built.isKinematic && restOrWake(*a->body)) stir(*a);
         for (ColliderProxy* f : a->followers)
             if (f->object) restOrWake(*static_cast<btRigidBody*>(f->object.get()));
     }
     stepping_ = true;
-    bullet_->world.stepSimulation(step, 0, step);
+    const bool stepped = bullet_->world.advance(step);
     stepping_ = false;
     ++nextStep_;
-    writeBack();
+    // Nothing moved in Bullet and nothing was changed in it for the step: its pairs are as they were.
+    const bool quiet = !stepped && stirred_.empty();
+    writeBack(stepped);
     steppedThisFrame_ = true;
     movesAtStep_ = game_->world().transformChanges();
-    events_->collect(bullet_->dispatcher);
+    events_->collect(bullet_->dispatcher, quiet);
     events_->dispatch();
 }
 
-void PhysicsWorld::applyPending(BodyActor& a, float step) {
+void PhysicsWorld::stir(BodyActor& a) {
+    if (a.stirred) return;
+    a.stirred = true;
+    stirred_.push_back(&a);
+}
+
+// Whether it changed the Bullet body (a request, a force or a velocity from game code).
+bool PhysicsWorld::applyPending(BodyActor& a, float step) {
     Rigidbody& rb = *a.rb;
     btRigidBody& b = *a.body;
     auto clear = [&] {
@@ -297,16 +331,17 @@ void PhysicsWorld::applyPending(BodyActor& a, float step) {
         rb.anyPending_ = false;
     };
     if (a.built.isKinematic) {
-        clear();
+        const bool asked = rb.anyPending_ || rb.sleepRequest_ != Rigidbody::SleepRequest::None;
+        if (asked) clear();
         rb.sleepRequest_ = Rigidbody::SleepRequest::None;
         a.stepVelocity = toGlm(b.getLinearVelocity());
-        return;
+        return false;
     }
     if (!rb.anyPending_ && rb.sleepRequest_ == Rigidbody::SleepRequest::None &&
         rb.velocity_ == rb.syncedVelocity_ && rb.angularVelocity_ == rb.syncedAngularVelocity_) {
         // Nothing asked of it since the last step (the common case).
         a.stepVelocity = toGlm(b.getLinearVelocity());
-        return;
+        return false;
     }
     bool wake = false;
     if (rb.velocity_ != rb.syncedVelocity_ && isFinite(rb.velocity_)) {
@@ -342,40 +377,59 @@ void PhysicsWorld::applyPending(BodyActor& a, float step) {
     if (rb.sleepRequest_ == Rigidbody::SleepRequest::Sleep) {
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
+        // A sleeping body is not integrated, and a step in which all rest clears nothing.
+        b.clearForces();
         b.setActivationState(ISLAND_SLEEPING);
     } else if (wake || rb.sleepRequest_ == Rigidbody::SleepRequest::Wake) {
         b.activate(true);
     }
     rb.sleepRequest_ = Rigidbody::SleepRequest::None;
     a.stepVelocity = toGlm(b.getLinearVelocity());
+    return true;
 }
 
-void PhysicsWorld::writeBack() {
-    for (auto& ap : bodies_) {
-        BodyActor& a = *ap;
-        if (!a.alive() || !a.inWorld) continue;
-        Rigidbody& rb = *a.rb;
-        const btRigidBody& b = *a.body;
-        rb.velocity_ = rb.syncedVelocity_ = toGlm(b.getLinearVelocity());
-        rb.angularVelocity_ = rb.syncedAngularVelocity_ = toGlm(b.getAngularVelocity());
-        rb.sleeping_ = b.getActivationState() == ISLAND_SLEEPING;
-        if (a.built.isKinematic) continue;
-        const btTransform& now = b.getWorldTransform();
-        if (now == a.written) continue;
-        a.written = now;
-        const Pose pose = a.objectPose();
-        Transform& t = rb.transform();
-        t.setPosition(pose.position);
-        t.setRotation(pose.rotation);
-        // The move came from the simulation: nothing to mirror back at the next step.
-        a.seenStamp = t.changeStamp();
-        for (ColliderProxy* c : a.children) c->seenStamp = c->collider->transform().changeStamp();
-        for (ColliderProxy* f : a.followers) f->seenStamp = f->collider->transform().changeStamp();
-        placeFollowers(a);
+// After a step, every body that is awake or just fell asleep; a body asleep before and after keeps
+// its pose and (zero) velocity. When the world rested through the step only what its preparation
+// changed can differ.
+void PhysicsWorld::writeBack(bool stepped) {
+    if (stepped) {
+        for (auto& ap : bodies_) {
+            BodyActor& a = *ap;
+            if (!a.alive() || !a.inWorld) continue;
+            if (!a.stirred && a.rb->sleeping_ && a.body->getActivationState() == ISLAND_SLEEPING) continue;
+            writeBody(a);
+        }
+    } else {
+        for (BodyActor* a : stirred_)
+            if (a->alive() && a->inWorld) writeBody(*a);
     }
+    for (BodyActor* a : stirred_) a->stirred = false;
+    stirred_.clear();
+}
+
+void PhysicsWorld::writeBody(BodyActor& a) {
+    Rigidbody& rb = *a.rb;
+    const btRigidBody& b = *a.body;
+    rb.velocity_ = rb.syncedVelocity_ = toGlm(b.getLinearVelocity());
+    rb.angularVelocity_ = rb.syncedAngularVelocity_ = toGlm(b.getAngularVelocity());
+    rb.sleeping_ = b.getActivationState() == ISLAND_SLEEPING;
+    if (a.built.isKinematic) return;
+    const btTransform& now = b.getWorldTransform();
+    if (now == a.written) return;
+    a.written = now;
+    const Pose pose = a.objectPose();
+    Transform& t = rb.transform();
+    t.setPosition(pose.position);
+    t.setRotation(pose.rotation);
+    // The move came from the simulation: nothing to mirror back at the next step.
+    a.seenStamp = t.changeStamp();
+    for (ColliderProxy* c : a.children) c->seenStamp = c->collider->transform().changeStamp();
+    for (ColliderProxy* f : a.followers) f->seenStamp = f->collider->transform().changeStamp();
+    placeFollowers(a);
 }
 
 void PhysicsWorld::placeFollowers(BodyActor& a) {
+    a.followersMoved = false;
     if (a.followers.empty()) return;
     const Pose frame = a.objectPose();
     for (ColliderProxy* f : a.followers)

@@ -84,6 +84,7 @@ public:
     // Every ray cast through the direct ray test, not only the pointer's (to compare the two).
     void useDirectRays(bool on) { directRays_ = on; }
     Game& game() const { return *game_; }
+    std::uint64_t edits() const { return edits_; }
 
 private:
     struct Bullet;
@@ -92,8 +93,8 @@ private:
     struct RayQuery;
 
     void sync();
-    void syncColliders();
-    void syncBodies();
+    void syncColliders(bool anyMoved);
+    void syncBodies(bool anyMoved);
     void rebuildBody(BodyActor& body);
     void buildStandalone(ColliderProxy& proxy);
     void destroyStandalone(ColliderProxy& proxy);
@@ -102,9 +103,12 @@ private:
     void attach(ColliderProxy& proxy, BodyActor* body);
     void shapeFor(ColliderProxy& proxy);
     void movePart(BodyActor& body, ColliderProxy& part);
-    void restOrWake(btRigidBody& kinematic);
-    void applyPending(BodyActor& body, float step);
-    void writeBack();
+    bool restOrWake(btRigidBody& kinematic);
+    bool applyPending(BodyActor& body, float step);
+    void stir(BodyActor& body);
+    void writeBack(bool stepped);
+    void writeBody(BodyActor& body);
+    void noteEdit();
     void wakeAround(const btCollisionObject& object);
     void wakeBox(const btVector3& lo, const btVector3& hi, bool triggerSource);
     void pruneDead();
@@ -127,6 +131,13 @@ private:
     // Counts the steps; a kinematic object woken for the coming step carries its number.
     int nextStep_ = 1;
     bool attachmentsDirty_ = true;  // a body or collider came or went: who belongs to whom may change
+    // The scene's count of transform changes as of the last sync: while it stays, no transform moved
+    // and no stamp needs reading.
+    std::uint64_t movesSeen_ = ~std::uint64_t(0);
+    // Counts what was added to or taken from Bullet (or re-shaped in it): while it stays, the contact
+    // manifolds belong to the same pairs as before.
+    std::uint64_t edits_ = 0;
+    std::vector<BodyActor*> stirred_;  // bodies the step's preparation changed (see writeBack)
     bool anyDead_ = false;
     bool stepping_ = false;
     // The frame's last step left the simulation as the scene was then (transformChanges counts), so
