@@ -91,6 +91,14 @@ void PhysicsWorld::Events::beforeEdit() {
     for (Pair& pair : previous_) fill(pair);
 }
 
+// A new reading of this step's pairs, made now for those somebody hears of (the others on demand).
+void PhysicsWorld::Events::readLoud(std::uint64_t added) {
+    ++reading_;
+    contacts_.clear();
+    for (std::uint32_t e : loud_) fill(previous_[events_[e].index]);
+    componentsAtCollect_ = added;
+}
+
 void PhysicsWorld::Events::allStay() {
     gone_.clear();
     events_.clear();
@@ -109,7 +117,11 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher, bool quiet
     // step's pairs, and the sides of those pairs are as they were.
     const bool samePairs = dropped_.empty() && world_->edits() == editsAtCollect_ && added == componentsAtCollect_;
     editsAtCollect_ = world_->edits();
-    if (quiet && samePairs && steady_) return;  // nothing moved either: the step repeats the last one
+    if (quiet && samePairs && steady_) {
+        // Nothing moved either: the manifolds are as the last reading left them.
+        readLoud(added);
+        return;
+    }
     if (!dropped_.empty()) {
         std::erase_if(previous_, [&](const Pair& p) { return dropped_.count(p.a.serial) || dropped_.count(p.b.serial); });
         dropped_.clear();
@@ -136,11 +148,9 @@ void PhysicsWorld::Events::collect(btCollisionDispatcher& dispatcher, bool quiet
         listed_.push_back({a->order, b->order, a, b, m, i, trigger, swapped});
     }
     if (samePairs && listed_ == lastListed_) {
-        // The same pairs touch as in the last step: each stays, and only those somebody hears of
-        // are read.
+        // The same pairs touch as in the last step: each stays.
         if (!steady_) allStay();
-        for (std::uint32_t e : loud_) fill(previous_[events_[e].index]);
-        componentsAtCollect_ = added;
+        readLoud(added);
         return;
     }
     auto sameKey = [](const Found& x, const Found& y) {

@@ -80,6 +80,7 @@ private:
     void fill(Pair& pair);
     // The events of this step are a stay for every kept pair.
     void allStay();
+    void readLoud(std::uint64_t componentsAdded);
     void deliver(Phase phase, Pair& pair, bool toA);
     // Whether a component has none of these hooks (the engine's own physics components among them).
     static bool isSilent(const Component& c);

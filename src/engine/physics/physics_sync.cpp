@@ -131,6 +131,7 @@ void PhysicsWorld::syncColliders(bool anyMoved) {
         const ShapeDesc raw = c.shapeDesc();
         // A moving solid needs a closed convex shape; a triangle mesh's hull is the nearest one.
         const bool hull = raw.kind == ShapeDesc::Kind::TriangleMesh && p.body && !p.body->rb->isKinematic;
+        // Unchanged since it was last read: the description built from it is p.desc.
         ShapeDesc desc = p.desc;
         if (!p.rawRead || !(raw == p.raw) || hull != p.rawHull) {
             p.raw = raw;
@@ -145,10 +146,11 @@ void PhysicsWorld::syncColliders(bool anyMoved) {
                                          "\" moves with a dynamic body: its convex hull is used");
                 }
             }
+            if (!sameShape(desc, p.desc)) p.shapeStale = true;
+            if (!(desc == p.desc)) p.dirty = true;
         }
         const int layer = c.gameObject().layer();
-        if (!sameShape(desc, p.desc)) p.shapeStale = true;
-        if (!(desc == p.desc) || layer != p.layer) p.dirty = true;
+        if (layer != p.layer) p.dirty = true;
         if (!moved && !p.dirty) continue;
         p.seenStamp = t.changeStamp();
 
