@@ -82,52 +82,53 @@ float inOutExpo(float t) {
 
 float inCirc(float t) { return 1.0f - std::sqrt(std::max(0.0f, 1.0f - t * t)); }
 
+// Polynomial curves inline their power; the others call the libm function they need.
+float linear(float t) { return t; }
+float inSine(float t) { return 1.0f - std::cos(t * kPi * 0.5f); }
+float outSine(float t) { return std::sin(t * kPi * 0.5f); }
+float inOutSine(float t) { return -(std::cos(kPi * t) - 1.0f) * 0.5f; }
+template <int P>
+float inPow(float t) {
+    return inPower(t, P);
+}
+template <int P>
+float outPow(float t) {
+    return mirrorIn(inPow<P>, t);
+}
+template <int P>
+float inOutPow(float t) {
+    return inOutFromIn(inPow<P>, t);
+}
+float outCirc(float t) { return mirrorIn(inCirc, t); }
+float inOutCirc(float t) { return inOutFromIn(inCirc, t); }
+float outBack(float t) { return mirrorIn(inBack, t); }
+float inOutBack(float t) {
+    // The in-out form uses a larger overshoot so each half overshoots as far as the single curves.
+    constexpr float c2 = kBackOvershoot * 1.525f;
+    const float u = 2.0f * t;
+    return t < 0.5f ? (u * u * ((c2 + 1.0f) * u - c2)) * 0.5f
+                    : ((u - 2.0f) * (u - 2.0f) * ((c2 + 1.0f) * (u - 2.0f) + c2) + 2.0f) * 0.5f;
+}
+float inBounce(float t) { return mirrorIn(outBounce, t); }
+float inOutBounce(float t) {
+    return t < 0.5f ? (1.0f - outBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + outBounce(2.0f * t - 1.0f)) * 0.5f;
+}
+
 }  // namespace
 
-float evaluateEase(Ease ease, float t) {
-    if (!(t > 0.0f)) return 0.0f;  // also catches NaN
-    if (t >= 1.0f) return 1.0f;
-    switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) * 0.5f;
-    case Ease::InQuad: return inPower(t, 2);
-    case Ease::OutQuad: return mirrorIn([](float x) { return inPower(x, 2); }, t);
-    case Ease::InOutQuad: return inOutFromIn([](float x) { return inPower(x, 2); }, t);
-    case Ease::InCubic: return inPower(t, 3);
-    case Ease::OutCubic: return mirrorIn([](float x) { return inPower(x, 3); }, t);
-    case Ease::InOutCubic: return inOutFromIn([](float x) { return inPower(x, 3); }, t);
-    case Ease::InQuart: return inPower(t, 4);
-    case Ease::OutQuart: return mirrorIn([](float x) { return inPower(x, 4); }, t);
-    case Ease::InOutQuart: return inOutFromIn([](float x) { return inPower(x, 4); }, t);
-    case Ease::InQuint: return inPower(t, 5);
-    case Ease::OutQuint: return mirrorIn([](float x) { return inPower(x, 5); }, t);
-    case Ease::InOutQuint: return inOutFromIn([](float x) { return inPower(x, 5); }, t);
-    case Ease::InExpo: return inExpo(t);
-    case Ease::OutExpo: return outExpo(t);
-    case Ease::InOutExpo: return inOutExpo(t);
-    case Ease::InCirc: return inCirc(t);
-    case Ease::OutCirc: return mirrorIn(inCirc, t);
-    case Ease::InOutCirc: return inOutFromIn(inCirc, t);
-    case Ease::InBack: return inBack(t);
-    case Ease::OutBack: return mirrorIn(inBack, t);
-    case Ease::InOutBack: {
-        // The in-out form uses a larger overshoot so each half overshoots as far as the single curves.
-        constexpr float c2 = kBackOvershoot * 1.525f;
-        const float u = 2.0f * t;
-        return t < 0.5f ? (u * u * ((c2 + 1.0f) * u - c2)) * 0.5f
-                        : ((u - 2.0f) * (u - 2.0f) * ((c2 + 1.0f) * (u - 2.0f) + c2) + 2.0f) * 0.5f;
-    }
-    case Ease::InElastic: return inElastic(t);
-    case Ease::OutElastic: return outElastic(t);
-    case Ease::InOutElastic: return inOutElastic(t);
-    case Ease::InBounce: return mirrorIn(outBounce, t);
-    case Ease::OutBounce: return outBounce(t);
-    case Ease::InOutBounce:
-        return t < 0.5f ? (1.0f - outBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + outBounce(2.0f * t - 1.0f)) * 0.5f;
-    }
-    return t;
-}
+// In the order of the Ease enumeration (a list of another length does not match the declaration).
+const EaseCurve kEaseCurves[] = {
+    linear,
+    inSine, outSine, inOutSine,
+    inPow<2>, outPow<2>, inOutPow<2>,
+    inPow<3>, outPow<3>, inOutPow<3>,
+    inPow<4>, outPow<4>, inOutPow<4>,
+    inPow<5>, outPow<5>, inOutPow<5>,
+    inExpo, outExpo, inOutExpo,
+    inCirc, outCirc, inOutCirc,
+    inBack, outBack, inOutBack,
+    inElastic, outElastic, inOutElastic,
+    inBounce, outBounce, inOutBounce,
+};
 
 }  // namespace ts

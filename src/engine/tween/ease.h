@@ -29,7 +29,23 @@ TS_ENUM_NAMES(Ease, "Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQu
 // The overshoot of the Back curves.
 inline constexpr float kBackOvershoot = 1.70158f;
 
+inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
+
+// A curve for t strictly inside (0, 1); the ends are exact by definition and handled by the caller.
+using EaseCurve = float (*)(float);
+// Indexed by Ease: the tween update looks its curve up here rather than switching on the ease.
+extern const EaseCurve kEaseCurves[kEaseCount];
+
 // The curve's value at t; t is clamped to [0, 1].
-float evaluateEase(Ease ease, float t);
+inline float evaluateEase(Ease ease, float t) {
+    if (!(t > 0.0f)) return 0.0f;  // also catches NaN
+    if (t >= 1.0f) return 1.0f;
+    if (ease == Ease::OutQuad) {  // the default curve, without the call
+        const float u = 1.0f - t;
+        return 1.0f - u * u;
+    }
+    const auto i = static_cast<unsigned>(ease);
+    return i < static_cast<unsigned>(kEaseCount) ? kEaseCurves[i](t) : t;
+}
 
 }  // namespace ts

@@ -33,11 +33,9 @@ glm::vec3 randomDirection(std::uint32_t seed, std::uint32_t leg, std::uint32_t s
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
-// Eases each leg in and out (a smoothstep: the shape of a half cosine, without the cosine).
-float smoothLeg(float u) { return u * u * (3.0f - 2.0f * u); }
+}  // namespace
 
-// Splits progress into the leg it falls in and the progress within that leg.
-void locate(float t, int legs, int& leg, float& u) {
+void locateLeg(float t, int legs, int& leg, float& u) {
     const float x = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(legs);
     leg = std::min(static_cast<int>(x), legs - 1);
     u = x - static_cast<float>(leg);
@@ -49,8 +47,6 @@ glm::vec3 punchPoint(const glm::vec3& punch, int k, int legs, float elasticity) 
     const float side = (k % 2 == 1) ? 1.0f : -elasticity;
     return punch * (amplitude * side);
 }
-
-}  // namespace
 
 glm::vec3 shakePoint(const ShakeShape& s, int k) {
     if (k <= 0 || k >= std::max(s.legs, 2)) return glm::vec3(0.0f);
@@ -76,7 +72,7 @@ glm::vec3 shakePoint(const ShakeShape& s, int k) {
 
 int shakeLeg(const ShakeShape& shape, float t, float& u) {
     int k;
-    locate(t, std::max(shape.legs, 2), k, u);
+    locateLeg(t, std::max(shape.legs, 2), k, u);
     return k;
 }
 
@@ -90,12 +86,10 @@ glm::vec3 punchOffset(const glm::vec3& punch, float t, int legs, float elasticit
     legs = std::max(legs, 2);
     int k;
     float u;
-    locate(t, legs, k, u);
+    locateLeg(t, legs, k, u);
     const glm::vec3 a = punchPoint(punch, k, legs, elasticity);
     const glm::vec3 b = punchPoint(punch, k + 1, legs, elasticity);
-    // The first leg leaves the start at full speed (the kick); the others swing smoothly.
-    const float w = k == 0 ? u * (2.0f - u) : smoothLeg(u);
-    return a + (b - a) * w;
+    return a + (b - a) * punchLegWeight(k, u);
 }
 
 glm::vec3 shakeOffset(const ShakeShape& shape, float t) {

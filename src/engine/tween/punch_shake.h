@@ -17,6 +17,16 @@ int oscillationLegs(float duration, float vibrato);
 
 // The punch offset at progress t in [0, 1] (0 at both ends).
 glm::vec3 punchOffset(const glm::vec3& punch, float t, int legs, float elasticity);
+// The same in parts, for callers that keep the ends of the current leg (as the tween update does):
+// the leg that progress t falls in (u: the progress within it), the offset at the start of leg k,
+// and how far along from one end to the other a punch is at u of leg k.
+void locateLeg(float t, int legs, int& leg, float& u);
+glm::vec3 punchPoint(const glm::vec3& punch, int k, int legs, float elasticity);
+inline float punchLegWeight(int k, float u) {
+    // The first leg leaves the start at full speed (the kick); the others swing smoothly (a
+    // smoothstep: the shape of a half cosine, without the cosine).
+    return k == 0 ? u * (2.0f - u) : u * u * (3.0f - 2.0f * u);
+}
 
 struct ShakeShape {
     glm::vec3 strength{1.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -77,9 +78,17 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
 
 float safeDuration(float d) { return d > 0.0f ? d : 0.0f; }  // also turns NaN into an instant tween
 
+// After the duration or the loops change.
+void updateEnd(TweenSlot& s) {
+    if (s.duration <= 0.0f) s.end = 0.0;
+    else if (s.loops == kLoopForever) s.end = std::numeric_limits<double>::infinity();
+    else s.end = static_cast<double>(s.duration) * s.loops;
+}
+
 void setDuration(TweenSlot& s, float seconds) {
     s.duration = safeDuration(seconds);
     s.inverseDuration = s.duration > 0.0f ? 1.0f / s.duration : 0.0f;
+    updateEnd(s);
 }
 
 // Lets a registered float field be written through the registry from the tween update.
@@ -94,15 +103,16 @@ private:
 };
 
 
+// A transform tween's target is its object; every other kind belongs to a component (a sequence's
+// callback item to neither).
 [[gnu::always_inline]] inline TweenTarget resolve(const TweenSlot& s) {
     TweenTarget t;
     if (s.object.table()) {
         t.object = s.object.get();
         t.alive = t.object != nullptr;
-    }
-    if (s.component.table()) {
+    } else if (s.component.table()) {
         t.component = s.component.get();
-        t.alive = t.alive && t.component != nullptr;
+        t.alive = t.component != nullptr;
     }
     return t;
 }
@@ -113,22 +123,15 @@ float endProgress(const TweenSlot& s) {
 
 // Progress (0..1, before easing) of a tween `time` seconds after it started; done once past its end.
 [[gnu::always_inline]] inline float progressAt(const TweenSlot& s, double time, bool& done) {
-    done = false;
-    if (s.duration <= 0.0f) {
-        done = true;
+    done = time + kTimeSlack >= s.end;
+    if (done) [[unlikely]]
         return endProgress(s);
-    }
-    const double d = s.duration;
-    if (s.loops != kLoopForever && time + kTimeSlack >= d * s.loops) {
-        done = true;
-        return endProgress(s);
-    }
     const double passes = time * static_cast<double>(s.inverseDuration);
     if (passes < 1.0) return static_cast<float>(passes);
     // Truncation is floor here (time is never negative) and, unlike std::floor, needs no library call.
-    const auto pass = static_cast<long long>(passes);
+    const auto pass = static_cast<std::int64_t>(passes);
     float p = static_cast<float>(passes - static_cast<double>(pass));
-    if (s.loopType == LoopType::Yoyo && pass % 2 == 1) p = 1.0f - p;
+    if ((pass & 1u) != 0 && s.loopType == LoopType::Yoyo) p = 1.0f - p;
     return std::clamp(p, 0.0f, 1.0f);
 }
 
@@ -154,6 +157,7 @@ Tween& Tween::loops(int count, LoopType type) {
     if (TweenSlot* s = slot(); s && s->sequence < 0) {
         s->loops = count < 0 ? kLoopForever : std::max(count, 1);
         s->loopType = type;
+        updateEnd(*s);
     }
     return *this;
 }
@@ -205,12 +209,13 @@ bool Sequence::adopt(Tween tween, float at, bool setsLastStart) {
     if (s.loops == kLoopForever) {
         log.warning("a tween that loops forever plays once inside a sequence");
         s.loops = 1;
+        updateEnd(s);
     }
     at = std::max(at, 0.0f);
     const auto index = static_cast<std::int32_t>(tween.index_);
     s.sequence = static_cast<std::int32_t>(index_);
     s.startAt = at + s.delay;
-    s.prev = q->last;
+    system_->extras(tween.index_).prev = q->last;
     s.next = -1;
     if (q->last >= 0) system_->tweens_[static_cast<std::size_t>(q->last)].next = index;
     else q->first = index;
@@ -397,23 +402,6 @@ void TweenSystem::compact() {
     needsCompaction_ = false;
 }
 
-void TweenSystem::afterUpdate(float dt) {
-    ++busy_;
-    // Tweens made by callbacks during this pass start with the next frame.
-    const std::size_t count = running_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t entry = running_[i];
-        if (entry & kSequenceBit) {
-            const std::uint32_t qi = entry & ~kSequenceBit;
-            if (sequences_[qi].state == SlotState::Live) advanceSequence(qi, dt);
-        } else if (tweens_[entry].state == SlotState::Live && tweens_[entry].sequence < 0) {
-            advanceTween(entry, dt);
-        }
-    }
-    --busy_;
-    if (needsCompaction_) compact();
-}
-
 
 bool TweenSystem::sequenceOwnerAlive(const SequenceSlot& q) const {
     if (!q.hasOwner) return true;
@@ -421,23 +409,6 @@ bool TweenSystem::sequenceOwnerAlive(const SequenceSlot& q) const {
 }
 
 
-
-void TweenSystem::advanceTween(std::uint32_t index, float dt) {
-    TweenSlot& s = tweens_[index];
-    const Target target = resolve(s);
-    if (!target.alive) {
-        finishTween(index, false);
-        return;
-    }
-    s.elapsed += dt;
-    if (s.elapsed - s.delay + kTimeSlack < 0.0) return;
-    const double time = std::max(0.0, s.elapsed - s.delay);
-    if (!s.started) startTween(index, target);
-    bool done;
-    const float p = progressAt(s, time, done);
-    applyTween(index, p, target);
-    if (done) finishTween(index, true);
-}
 
 void TweenSystem::startTween(std::uint32_t index, const Target& target) {
     TweenSlot& s = tweens_[index];
@@ -498,9 +469,26 @@ void TweenSystem::startTween(std::uint32_t index, const Target& target) {
     if (s.property == TweenProperty::Rotation || s.property == TweenProperty::LocalRotation) prepareTurn(s);
 }
 
-void TweenSystem::applyTween(std::uint32_t index, float progress, const Target& target) {
+// Punches and shakes keep the two ends of the leg they are in: those change a few times a second, and
+// a shake's cost a few sines each. `point(k)` is the offset at the start of leg k.
+template <class Point>
+[[gnu::always_inline]] inline const TweenExtras& keepLegEnds(TweenExtras& x, int leg, Point point) {
+    if (leg != x.leg) [[unlikely]] {
+        // Moving on to the next leg, its start is the end of the last one.
+        x.legFrom = leg == x.leg + 1 ? x.legTo : point(leg);
+        x.legTo = point(leg + 1);
+        x.leg = leg;
+    }
+    return x;
+}
+
+// Inlined into every caller: it runs for every tween in every frame. One switch on the property; the
+// caller has resolved the target.
+[[gnu::always_inline]] inline void TweenSystem::applyTween(std::uint32_t index, float progress,
+                                                          const Target& target) {
     TweenSlot& s = tweens_[index];
     const float e = evaluateEase(s.ease, progress);
+    const int axis = s.axis;
     switch (s.property) {
     case TweenProperty::Callback: return;
     case TweenProperty::AudioVolume:
@@ -509,77 +497,129 @@ void TweenSystem::applyTween(std::uint32_t index, float progress, const Target& 
         return;
     case TweenProperty::Accessor: {
         glm::vec4 v = blend(s.from, s.to, e);
-        extras_[index].accessor(v, true);
+        extras_[index].accessor(v, true);  // may make tweens: nothing of the slot is read after it
         return;
     }
-    default: break;
-    }
-    Transform& t = target.object->transform();
-    const int axis = s.axis;
-    switch (s.property) {
-    case TweenProperty::Position: t.setPosition(glm::vec3(blend(s.from, s.to, e))); break;
-    case TweenProperty::LocalPosition: t.setLocalPosition(glm::vec3(blend(s.from, s.to, e))); break;
+    case TweenProperty::Position:
+        target.object->transform().setPosition(glm::vec3(blend(s.from, s.to, e)));
+        return;
+    case TweenProperty::LocalPosition:
+        target.object->transform().setLocalPosition(glm::vec3(blend(s.from, s.to, e)));
+        return;
     case TweenProperty::PositionAxis: {
+        Transform& t = target.object->transform();
         glm::vec3 p = t.position();
         p[axis] = blend(s.from.x, s.to.x, e);
         t.setPosition(p);
-        break;
+        return;
     }
     case TweenProperty::LocalPositionAxis: {
+        Transform& t = target.object->transform();
         glm::vec3 p = t.localPosition();
         p[axis] = blend(s.from.x, s.to.x, e);
         t.setLocalPosition(p);
-        break;
+        return;
     }
     case TweenProperty::Rotation:
-    case TweenProperty::LookAt: t.setRotation(blendRotation(s, e)); break;
-    case TweenProperty::LocalRotation: t.setLocalRotation(blendRotation(s, e)); break;
-    case TweenProperty::RotationEuler: t.setEulerAngles(glm::vec3(blend(s.from, s.to, e))); break;
-    case TweenProperty::LocalRotationEuler: t.setLocalEulerAngles(glm::vec3(blend(s.from, s.to, e))); break;
-    case TweenProperty::LocalScale: t.setLocalScale(glm::vec3(blend(s.from, s.to, e))); break;
+    case TweenProperty::LookAt: target.object->transform().setRotation(blendRotation(s, e)); return;
+    case TweenProperty::LocalRotation: target.object->transform().setLocalRotation(blendRotation(s, e)); return;
+    case TweenProperty::RotationEuler:
+        target.object->transform().setEulerAngles(glm::vec3(blend(s.from, s.to, e)));
+        return;
+    case TweenProperty::LocalRotationEuler:
+        target.object->transform().setLocalEulerAngles(glm::vec3(blend(s.from, s.to, e)));
+        return;
+    case TweenProperty::LocalScale:
+        target.object->transform().setLocalScale(glm::vec3(blend(s.from, s.to, e)));
+        return;
     case TweenProperty::LocalScaleAxis: {
+        Transform& t = target.object->transform();
         glm::vec3 v = t.localScale();
         v[axis] = blend(s.from.x, s.to.x, e);
         t.setLocalScale(v);
-        break;
+        return;
     }
     case TweenProperty::PunchPosition:
-        t.setLocalPosition(glm::vec3(s.from) + punchOffset(glm::vec3(s.to), e, s.legs, s.shape));
-        break;
     case TweenProperty::PunchScale:
-        t.setLocalScale(glm::vec3(s.from) + punchOffset(glm::vec3(s.to), e, s.legs, s.shape));
-        break;
-    case TweenProperty::PunchRotation:
-        t.setLocalRotation(vecToQuat(s.from) * quatFromEuler(punchOffset(glm::vec3(s.to), e, s.legs, s.shape)));
-        break;
+    case TweenProperty::PunchRotation: {
+        glm::vec3 offset(0.0f);
+        if (e > 0.0f && e < 1.0f) {
+            const int legs = std::max<int>(s.legs, 2);
+            int leg;
+            float u;
+            locateLeg(e, legs, leg, u);
+            const TweenExtras& x = keepLegEnds(extras_[index], leg, [&s, legs](int k) {
+                return punchPoint(glm::vec3(s.to), k, legs, s.shape);
+            });
+            offset = x.legFrom + (x.legTo - x.legFrom) * punchLegWeight(leg, u);
+        }
+        Transform& t = target.object->transform();
+        if (s.property == TweenProperty::PunchPosition) t.setLocalPosition(glm::vec3(s.from) + offset);
+        else if (s.property == TweenProperty::PunchScale) t.setLocalScale(glm::vec3(s.from) + offset);
+        else t.setLocalRotation(vecToQuat(s.from) * quatFromEuler(offset));
+        return;
+    }
     case TweenProperty::ShakePosition:
     case TweenProperty::ShakeRotation: {
-        // The two ends of the current leg are kept: they cost a few sines and change a few times a second.
-        const ShakeShape shape{glm::vec3(s.to), s.legs, s.shape, s.fadeOut, s.seed};
         glm::vec3 offset(0.0f);
         if (e > 0.0f && e < 1.0f) {
             TweenExtras& x = extras_[index];
+            int leg;
             float u;
-            const int leg = shakeLeg(shape, e, u);
-            if (leg != x.shakeLeg) {
-                // Moving on to the next leg, its start is the end of the last one.
-                x.shakeFrom = leg == x.shakeLeg + 1 ? x.shakeTo : shakePoint(shape, leg);
-                x.shakeTo = shakePoint(shape, leg + 1);
-                x.shakeLeg = leg;
-            }
-            offset = x.shakeFrom + (x.shakeTo - x.shakeFrom) * u;
+            locateLeg(e, std::max<int>(s.legs, 2), leg, u);
+            keepLegEnds(x, leg, [&s, &x](int k) {
+                return shakePoint(ShakeShape{glm::vec3(s.to), s.legs, s.shape, s.fadeOut, x.seed}, k);
+            });
+            offset = x.legFrom + (x.legTo - x.legFrom) * u;
         }
+        Transform& t = target.object->transform();
         if (s.property == TweenProperty::ShakeRotation) {
             t.setLocalRotation(vecToQuat(s.from) * quatFromEuler(offset));
-            break;
+            return;
         }
         glm::vec3 p = glm::vec3(s.from) + offset;
         if (s.snapping && e > 0.0f && e < 1.0f) p = glm::round(p);
         t.setLocalPosition(p);
-        break;
+        return;
     }
-    default: break;
     }
+}
+
+// One top-level tween's step, inlined into the update loop; only starting and ending leave it.
+[[gnu::always_inline]] inline void TweenSystem::advanceTween(std::uint32_t index, float dt) {
+    TweenSlot& s = tweens_[index];
+    const Target target = resolve(s);
+    if (!target.alive) [[unlikely]] {
+        finishTween(index, false);
+        return;
+    }
+    s.elapsed += dt;
+    if (!s.started) [[unlikely]] {
+        if (s.elapsed - s.delay + kTimeSlack < 0.0) return;
+        startTween(index, target);
+    }
+    const TweenSlot& r = tweens_[index];  // a getter read at the start may have grown the pool
+    bool done;
+    const float p = progressAt(r, std::max(0.0, r.elapsed - r.delay), done);
+    applyTween(index, p, target);
+    if (done) [[unlikely]] finishTween(index, true);
+}
+
+void TweenSystem::afterUpdate(float dt) {
+    ++busy_;
+    // Tweens made by callbacks during this pass start with the next frame.
+    const std::size_t count = running_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t entry = running_[i];
+        if (entry & kSequenceBit) [[unlikely]] {
+            const std::uint32_t qi = entry & ~kSequenceBit;
+            if (sequences_[qi].state == SlotState::Live) advanceSequence(qi, dt);
+        } else if (const TweenSlot& s = tweens_[entry]; s.state == SlotState::Live && s.sequence < 0) {
+            advanceTween(entry, dt);
+        }
+    }
+    --busy_;
+    if (needsCompaction_) compact();
 }
 
 void TweenSystem::fireTweenCallback(std::uint32_t index) {
@@ -690,7 +730,7 @@ void TweenSystem::rewindSequence(std::uint32_t index) {
     for (std::int32_t c = sequences_[index].last; c >= 0;) {
         const auto ci = static_cast<std::uint32_t>(c);
         TweenSlot& s = tweens_[ci];
-        c = s.prev;
+        c = extras_[ci].prev;
         if (s.state != SlotState::Live) continue;
         const Target target = resolve(s);
         if (s.started && s.property != TweenProperty::Callback && target.alive) applyTween(ci, 0.0f, target);
@@ -904,7 +944,7 @@ Tween TweenSystem::shakePosition(Transform& t, float duration, const glm::vec3& 
     s.shape = std::clamp(randomness, 0.0f, 180.0f);
     s.snapping = snapping;
     s.fadeOut = fadeOut;
-    s.seed = seed;
+    extras_[h.index_].seed = seed;
     return h;
 }
 
@@ -916,7 +956,7 @@ Tween TweenSystem::shakeRotation(Transform& t, float duration, const glm::vec3& 
     s.legs = static_cast<std::uint16_t>(oscillationLegs(s.duration, vibrato));
     s.shape = std::clamp(randomness, 0.0f, 180.0f);
     s.fadeOut = fadeOut;
-    s.seed = seed;
+    extras_[h.index_].seed = seed;
     return h;
 }
 

@@ -66,7 +66,8 @@ enum class TweenProperty : std::uint8_t {
 
 enum class SlotState : std::uint8_t { Free, Live, Dead };
 
-// What the update reads for every tween, in two cache lines; the rest lives in TweenExtras.
+// What the update reads for every tween, in two cache lines: the timing in the first, the values
+// and the target in the second. The rest lives in TweenExtras.
 struct alignas(64) TweenSlot {
     std::uint32_t generation = 1;
     SlotState state = SlotState::Free;
@@ -87,12 +88,12 @@ struct alignas(64) TweenSlot {
     float delay = 0.0f;
     float startAt = 0.0f;  // inside a sequence: when it starts on the sequence's time line
     double elapsed = 0.0;  // since the tween was made (top level), delay included
-    std::uint32_t seed = 0;
+    double end = 0.0;      // seconds after its start at which it is done: duration × loops, 0 when
+                           // the duration is none, infinite when it loops forever
     float shape = 0.0f;    // a punch's elasticity, a shake's randomness, a turn's angle (radians)
     float shape2 = 0.0f;   // a turn's 1 / sin(angle)
     std::int32_t sequence = -1;  // owning sequence slot, or -1 at top level
     std::int32_t next = -1;      // next item of the owning sequence
-    std::int32_t prev = -1;      // previous item of the owning sequence
     glm::vec4 from{0.0f};
     glm::vec4 to{0.0f};
     Ref<GameObject> object;
@@ -112,9 +113,11 @@ struct TweenExtras {
     TweenAccessor accessor;
     TweenCallback onComplete;
     glm::vec3 up{0.0f, 1.0f, 0.0f};  // look-at
-    int shakeLeg = -1;               // the shake leg whose two ends are kept below
-    glm::vec3 shakeFrom{0.0f};
-    glm::vec3 shakeTo{0.0f};
+    int leg = -1;                    // the punch or shake leg whose two ends are kept below
+    glm::vec3 legFrom{0.0f};
+    glm::vec3 legTo{0.0f};
+    std::uint32_t seed = 0;          // a shake's, drawn from the game's random numbers
+    std::int32_t prev = -1;          // previous item of the owning sequence
 };
 
 struct SequenceSlot {
