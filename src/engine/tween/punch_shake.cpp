@@ -35,12 +35,6 @@ glm::vec3 randomDirection(std::uint32_t seed, std::uint32_t leg, std::uint32_t s
 
 }  // namespace
 
-void locateLeg(float t, int legs, int& leg, float& u) {
-    const float x = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(legs);
-    leg = std::min(static_cast<int>(x), legs - 1);
-    u = x - static_cast<float>(leg);
-}
-
 glm::vec3 punchPoint(const glm::vec3& punch, int k, int legs, float elasticity) {
     if (k <= 0 || k >= legs) return glm::vec3(0.0f);
     const float amplitude = static_cast<float>(legs - k) / static_cast<float>(legs - 1);

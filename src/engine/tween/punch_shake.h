@@ -6,6 +6,7 @@
 // swing that shrinks to nothing; `vibrato` is the number of swings per second. A shake jumps between
 // random offsets of size `strength` (per axis when strength is a vector) whose direction turns by up
 // to `randomness` degrees from the opposite of the last one; with fade out the size shrinks to zero.
+#include <algorithm>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -20,7 +21,11 @@ glm::vec3 punchOffset(const glm::vec3& punch, float t, int legs, float elasticit
 // The same in parts, for callers that keep the ends of the current leg (as the tween update does):
 // the leg that progress t falls in (u: the progress within it), the offset at the start of leg k,
 // and how far along from one end to the other a punch is at u of leg k.
-void locateLeg(float t, int legs, int& leg, float& u);
+inline void locateLeg(float t, int legs, int& leg, float& u) {
+    const float x = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(legs);
+    leg = std::min(static_cast<int>(x), legs - 1);
+    u = x - static_cast<float>(leg);
+}
 glm::vec3 punchPoint(const glm::vec3& punch, int k, int legs, float elasticity);
 inline float punchLegWeight(int k, float u) {
     // The first leg leaves the start at full speed (the kick); the others swing smoothly (a

@@ -586,7 +586,7 @@ template <class Point>
 }
 
 // One top-level tween's step, inlined into the update loop; only starting and ending leave it.
-[[gnu::always_inline]] inline void TweenSystem::advanceTween(std::uint32_t index, float dt) {
+[[gnu::always_inline]] inline void TweenSystem::advanceTween(std::uint32_t index, double dt) {
     TweenSlot& s = tweens_[index];
     const Target target = resolve(s);
     if (!target.alive) [[unlikely]] {
@@ -596,7 +596,8 @@ template <class Point>
     s.elapsed += dt;
     if (!s.started) [[unlikely]] {
         if (s.elapsed - s.delay + kTimeSlack < 0.0) return;
-        startTween(index, target);
+        const Target start = target;  // a copy, so that the step's own stays in registers
+        startTween(index, start);
     }
     const TweenSlot& r = tweens_[index];  // a getter read at the start may have grown the pool
     bool done;
@@ -607,6 +608,7 @@ template <class Point>
 
 void TweenSystem::afterUpdate(float dt) {
     ++busy_;
+    const double step = dt;
     // Tweens made by callbacks during this pass start with the next frame.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -615,7 +617,7 @@ void TweenSystem::afterUpdate(float dt) {
             const std::uint32_t qi = entry & ~kSequenceBit;
             if (sequences_[qi].state == SlotState::Live) advanceSequence(qi, dt);
         } else if (const TweenSlot& s = tweens_[entry]; s.state == SlotState::Live && s.sequence < 0) {
-            advanceTween(entry, dt);
+            advanceTween(entry, step);
         }
     }
     --busy_;

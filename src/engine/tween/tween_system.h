@@ -373,7 +373,7 @@ private:
     SequenceSlot* liveSequence(std::uint32_t index, std::uint32_t generation);
 
     // Running.
-    void advanceTween(std::uint32_t index, float dt);
+    void advanceTween(std::uint32_t index, double dt);
     void advanceSequence(std::uint32_t index, float dt);
     void runSequenceTo(std::uint32_t index, std::uint32_t generation, double time);
     void rewindSequence(std::uint32_t index);
