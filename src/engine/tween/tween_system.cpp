@@ -420,8 +420,14 @@ void TweenSystem::startTween(std::uint32_t index, const Target& target) {
         return;
     }
     if (s.property == TweenProperty::Accessor) {
-        if (!s.fromGiven) extras_[index].accessor(s.from, false);
-        if (s.relative) s.to += s.from;
+        if (!s.fromGiven) {
+            // Read into a copy: a getter that makes tweens may grow the pool and move the slot.
+            glm::vec4 from = s.from;
+            extras_[index].accessor(from, false);
+            tweens_[index].from = from;
+        }
+        TweenSlot& r = tweens_[index];
+        if (r.relative) r.to += r.from;
         return;
     }
     Transform& t = target.object->transform();
@@ -715,13 +721,15 @@ void TweenSystem::runSequenceTo(std::uint32_t index, std::uint32_t generation, d
             continue;
         }
         if (!s.started) startTween(ci, target);
-        const double local = std::max(0.0, time - s.startAt);
-        s.elapsed = s.delay + local;
+        // Accessors may make tweens and so move the slots: each step looks the item up again.
+        TweenSlot& r = tweens_[ci];
+        const double local = std::max(0.0, time - r.startAt);
+        r.elapsed = r.delay + local;
         bool done;
-        const float p = progressAt(s, local, done);
+        const float p = progressAt(r, local, done);
         applyTween(ci, p, target);
         if (done) {
-            s.finished = true;
+            tweens_[ci].finished = true;
             fireTweenCallback(ci);
         }
     }
@@ -736,8 +744,9 @@ void TweenSystem::rewindSequence(std::uint32_t index) {
         if (s.state != SlotState::Live) continue;
         const Target target = resolve(s);
         if (s.started && s.property != TweenProperty::Callback && target.alive) applyTween(ci, 0.0f, target);
-        s.finished = false;
-        s.elapsed = 0.0;
+        TweenSlot& r = tweens_[ci];  // an accessor may have moved the slots
+        r.finished = false;
+        r.elapsed = 0.0;
     }
 }
 
@@ -750,7 +759,7 @@ void TweenSystem::killTweenSlot(std::uint32_t index, bool complete) {
         return;
     }
     if (!s.started) startTween(index, target);
-    applyTween(index, endProgress(s), target);
+    applyTween(index, endProgress(tweens_[index]), target);  // a getter may have moved the slot
     finishTween(index, true);
 }
 

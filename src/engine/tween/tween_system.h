@@ -14,7 +14,9 @@
 // (after its delay), so tweens chained with delays or in a sequence pick up where the last one
 // left off. Slots are reserved up front and callbacks are kept inline: neither making nor running a
 // tween allocates.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -118,6 +120,30 @@ struct TweenExtras {
     glm::vec3 legTo{0.0f};
     std::uint32_t seed = 0;          // a shake's, drawn from the game's random numbers
     std::int32_t prev = -1;          // previous item of the owning sequence
+};
+
+// The extras in blocks that never move: an accessor runs in place, inside its slot's extras, and may
+// make so many tweens that the pool grows while it runs.
+class TweenExtrasPool {
+public:
+    TweenExtras& operator[](std::uint32_t index) { return blocks_[index >> kShift][index & kMask]; }
+    std::size_t size() const { return size_; }
+    // Makes room for `count` without allocating again below it.
+    void reserve(std::size_t count) {
+        blocks_.reserve((count + kMask) >> kShift);
+        while ((blocks_.size() << kShift) < count) blocks_.push_back(std::make_unique<TweenExtras[]>(kBlock));
+    }
+    void emplace_back() {
+        reserve(size_ + 1);
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kShift = 8;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    static constexpr std::size_t kMask = kBlock - 1;
+    std::vector<std::unique_ptr<TweenExtras[]>> blocks_;
+    std::size_t size_ = 0;
 };
 
 struct SequenceSlot {
@@ -398,7 +424,7 @@ private:
 
     Game* game_;
     std::vector<TweenSlot> tweens_;
-    std::vector<TweenExtras> extras_;
+    detail::TweenExtrasPool extras_;
     std::vector<SequenceSlot> sequences_;
     std::vector<std::uint32_t> freeTweens_;
     std::vector<std::uint32_t> freeSequences_;

@@ -429,5 +429,71 @@ TEST_F(TweenTest, CallbacksMayMakeAndStopTweens) {
     EXPECT_EQ(tweens.activeTweens(), 0);
 }
 
+TEST_F(TweenTest, CallbacksDuringTheUpdateActOnTweensLaterInTheSameFrame) {
+    Transform& a = make("A");
+    Transform& b = make("B");
+    Transform& later = make("Later");
+    Transform& fresh = make("Fresh");
+    std::vector<std::string> order;
+    Tween laterTween;
+    Tween freshTween;
+    // Both end in the first frame; their callbacks run in the order the tweens were made.
+    tweens.moveLocalX(a, 1.0f, 0.0f).onComplete([&] {
+        order.push_back("a");
+        laterTween.kill();
+        freshTween = tweens.moveLocalX(fresh, 1.0f, 0.5f);
+    });
+    tweens.moveLocalX(b, 1.0f, 0.0f).onComplete([&] { order.push_back("b"); });
+    laterTween = tweens.moveLocalX(later, 5.0f, 0.5f);
+    game.frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(laterTween);
+    EXPECT_EQ(later.localPosition().x, 0.0f);  // killed before its turn in that frame: never moved
+    ASSERT_TRUE(freshTween);
+    EXPECT_EQ(fresh.localPosition().x, 0.0f);  // made during the update: starts with the next frame
+    game.frame();
+    EXPECT_GT(fresh.localPosition().x, 0.0f);
+    run(1.0f);
+    EXPECT_EQ(fresh.localPosition().x, 1.0f);
+    EXPECT_EQ(later.localPosition().x, 0.0f);
+}
+
+// Getters and setters may start tweens too, even so many that the pool grows while they run.
+TEST_F(TweenTest, AccessorsMayStartTweensPastThePoolWhileTheyRun) {
+    enum class Where { Getter, Setter, SetterInSequence };
+    for (Where where : {Where::Getter, Where::Setter, Where::SetterInSequence}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        TweenFixture f;
+        auto& probe = f.game.world().createObject("Probe").addComponent<TweenProbe>();
+        probe.level = 2.0f;
+        int crowd = 0;
+        const auto startCrowd = [&f, &crowd] {
+            if (crowd > 0) return;
+            for (int i = 0; i < kReservedTweens + 100; ++i) f.tweens.moveLocalZ(f.make("Crowd"), 1.0f, 0.1f);
+            crowd = kReservedTweens + 100;
+        };
+        int reads = 0;
+        int writes = 0;
+        auto get = [&probe, &reads, &startCrowd, where] {
+            if (where == Where::Getter) startCrowd();
+            ++reads;  // reads its captures after the pool has grown
+            return probe.level;
+        };
+        auto set = [&probe, &writes, &startCrowd, where](float v) {
+            if (where != Where::Getter) startCrowd();
+            ++writes;
+            probe.level = v;
+        };
+        Tween t = f.tweens.to(probe, get, set, 1.0f, 0.2f).relative();
+        if (where == Where::SetterInSequence) f.tweens.sequence(probe).append(t).appendInterval(0.1f);
+        f.run(0.5f);
+        EXPECT_EQ(crowd, kReservedTweens + 100);
+        EXPECT_EQ(reads, 1);
+        EXPECT_GE(writes, 12);
+        EXPECT_EQ(probe.level, 3.0f);  // 2 + 1: the start value was read once, where the getter ran
+        EXPECT_EQ(f.tweens.activeTweens(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace ts
