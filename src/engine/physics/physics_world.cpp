@@ -301,11 +301,13 @@ void PhysicsWorld::fixedStep(float step) {
             if (f->object) restOrWake(*static_cast<btRigidBody*>(f->object.get()));
     }
     stepping_ = true;
+    const int manifolds = bullet_->dispatcher.getNumManifolds();
     const bool stepped = bullet_->world.advance(step);
     stepping_ = false;
     ++nextStep_;
     // Nothing moved in Bullet and nothing was changed in it for the step: its pairs are as they were.
-    const bool quiet = !stepped && stirred_.empty();
+    // (A step at rest makes no manifold; its broadphase upkeep may drop a pair and its manifold.)
+    const bool quiet = !stepped && stirred_.empty() && bullet_->dispatcher.getNumManifolds() == manifolds;
     writeBack(stepped);
     steppedThisFrame_ = true;
     movesAtStep_ = game_->world().transformChanges();
