@@ -260,16 +260,23 @@ GLuint GlRenderer::gpuTexture(const Texture* t) {
     return id;
 }
 
-void GlRenderer::ensureTargets(glm::ivec2 size, int samples) {
+void GlRenderer::ensureTargets(glm::ivec2 size, int samples, bool toWindow) {
     samples = std::clamp(samples, 0, maxSamples_);
     if (samples == 1) samples = 0;
-    if (size == targetSize_ && samples == targetSamples_) return;
+    // Multisampled frames are resolved into a frame of their own, of the same format.
+    toWindow = toWindow && samples == 0;
+    if (size == targetSize_ && samples == targetSamples_ && toWindow == frameInWindow_) return;
     const GLuint fbos[] = {msaaFbo_, frameFbo_};
     glDeleteFramebuffers(2, fbos);
     const GLuint rbs[] = {msaaColor_, msaaDepth_, frameDepth_};
     glDeleteRenderbuffers(3, rbs);
     glDeleteTextures(1, &frameColor_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+    frameFbo_ = frameColor_ = frameDepth_ = 0;
+    targetSize_ = size;
+    targetSamples_ = samples;
+    frameInWindow_ = toWindow;
+    if (toWindow) return;  // the window's own buffers (framebuffer 0)
 
     glGenTextures(1, &frameColor_);
     glBindTexture(GL_TEXTURE_2D, frameColor_);
@@ -303,7 +310,6 @@ void GlRenderer::ensureTargets(glm::ivec2 size, int samples) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    targetSize_ = size;
     targetSamples_ = samples;
 }
 
@@ -402,7 +408,8 @@ void GlRenderer::render(Game& game, glm::ivec2 size) {
     int samples = 0;
     for (std::size_t i = 0; i < builder_.cameraCount(); ++i)
         samples = std::max(samples, builder_.cameras()[i].camera->msaa);
-    ensureTargets(size, std::min(samples, quality_.msaa));
+    ensureTargets(size, std::min(samples, quality_.msaa), drawToWindow_);
+    framePresented_ = false;
     stats_.cameras = static_cast<int>(builder_.cameraCount());
     stats_.msaa = targetSamples_;
     stats_.buildMs = msSince(phase);
@@ -589,11 +596,15 @@ void GlRenderer::drawEffects(const CameraDrawList& list) {
 }
 
 void GlRenderer::present(Game& game, glm::ivec2 windowSize, const std::vector<std::string>& overlay) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowSize.x, windowSize.y);
-    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
-                      targetSize_ == windowSize ? GL_NEAREST : GL_LINEAR);
+    if (frameInWindow_) {
+        framePresented_ = true;  // what follows goes over it, and the swap takes it
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                          targetSize_ == windowSize ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!overlay.empty()) {
         // On the window only, like the cursor: screenshots show the game, not the measuring.
@@ -625,9 +636,11 @@ void GlRenderer::present(Game& game, glm::ivec2 windowSize, const std::vector<st
 
 std::vector<std::uint8_t> GlRenderer::readFrame(glm::ivec2& size) const {
     size = targetSize_;
+    if (frameInWindow_ && framePresented_) return {};
     std::vector<std::uint8_t> px(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
     if (px.empty()) return px;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    if (frameInWindow_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -48,15 +48,22 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws one frame of `game` at `size` pixels into the renderer's own frame.
+    // Draws one frame of `game` at `size` pixels into the renderer's own frame, or, while drawing
+    // to the window is on and the frame is not multisampled, straight into the window's back buffer
+    // (then `size` must be the window's).
     void render(Game& game, glm::ivec2 size);
+    // The window's real-time loop draws straight into the window when it can: a frame of its own is
+    // a colour and a depth buffer of the window's size (7 MB at 1280 x 720) that a frame without
+    // multisampling does not need. Off by default, so that readFrame() always has the frame.
+    void setDrawToWindow(bool on) { drawToWindow_ = on; }
     // Copies the frame onto the window (the default framebuffer of `windowSize` pixels), then the
     // lines of `overlay` (the frame-time overlay; none when empty) in the top left corner, and the
     // game's software cursor, when it asks for one, at the pointer.
     void present(Game& game, glm::ivec2 windowSize, const std::vector<std::string>& overlay = {});
     // While the system draws the game's cursor picture, present() draws none.
     void setCursorDrawnBySystem(bool on) { cursorBySystem_ = on; }
-    // The last frame's pixels, RGBA, rows from the top.
+    // The last frame's pixels, RGBA, rows from the top. Empty when there is none, or when it was
+    // drawn into the window and has been presented since.
     std::vector<std::uint8_t> readFrame(glm::ivec2& size) const;
     // Drops the GPU copies of meshes and textures: call it before a new game run replaces the old
     // one (its assets go, and new ones may come at the same addresses).
@@ -88,7 +95,7 @@ private:
     };
     GpuMesh& gpuMesh(const Mesh& mesh);
     GLuint gpuTexture(const Texture* texture);
-    void ensureTargets(glm::ivec2 size, int samples);
+    void ensureTargets(glm::ivec2 size, int samples, bool toWindow);
     bool makeShadowMap(int size);
     void renderShadow();
     void drawShadowCasters(const std::vector<DrawBatch>& batches);
@@ -130,8 +137,12 @@ private:
     // The frame: multisampled when the cameras ask for it, resolved into a texture.
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+    // Zero while the frame is drawn into the window (frameInWindow_).
     glm::ivec2 targetSize_{0};
     int targetSamples_ = -1;
+    bool drawToWindow_ = false;
+    bool frameInWindow_ = false;
+    bool framePresented_ = false;  // a frame drawn into the window, shown since
     int maxSamples_ = 0;
     const Game* lastGame_ = nullptr;
     Log* log_ = nullptr;  // the game's being drawn

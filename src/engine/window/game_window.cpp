@@ -172,13 +172,15 @@ bool GameWindow::screenshot(const std::filesystem::path& file, std::string& erro
     glm::ivec2 size;
     const std::vector<std::uint8_t> px = renderer_->readFrame(size);
     if (px.empty()) {
-        error = "nothing has been drawn yet";
+        error = "no frame to take a picture of (none drawn yet, or the last one went to the window)";
         return false;
     }
     return savePng(file, size.x, size.y, px.data(), error);
 }
 
 void GameWindow::run(Game& game, long maxFrames) {
+    // Frames go straight into the window while it runs; a picture of one is taken outside run().
+    renderer_->setDrawToWindow(true);
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     auto frameStart = Clock::now();
@@ -224,6 +226,7 @@ void GameWindow::run(Game& game, long maxFrames) {
         if (frameLog_.isOpen()) frameLog_.write(frame, times, renderer_->stats(), residentBytes());
     }
     setPaused(game, false);
+    renderer_->setDrawToWindow(false);
 }
 
 }  // namespace ts

@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -332,6 +333,46 @@ TEST_F(Rendering, ChineseAndJapaneseTextsShowTheirCharacters) {
     std::size_t differ = 0;
     for (std::size_t i = 0; i < sun.size(); ++i) differ += sun[i] != eye[i];
     EXPECT_GT(differ, 300u) << "two different characters drew the same picture: boxes, not characters";
+}
+
+// While the game runs, a frame without multisampling is drawn straight into the window: it is the
+// same picture as one drawn into the renderer's own frame; once shown, it is no longer there to be
+// read. A multisampled frame still goes through a frame of its own.
+TEST_F(Rendering, AFrameDrawnIntoTheWindowIsTheSamePicture) {
+    GlRenderer& r = window->renderer();
+    const glm::ivec2 size = window->window().drawableSize();
+    r.setQuality(qualitySettings(RenderQuality::Low));
+    draw(size);
+    const Picture apart = draw(size, false);
+    ASSERT_EQ(apart.size, size);
+
+    r.setDrawToWindow(true);
+    const Picture inWindow = draw(size, false);
+    EXPECT_EQ(inWindow.size, size);
+    // The window's buffer has a format of its own (no alpha): blending may round a channel the
+    // other way, by one step at most.
+    ASSERT_EQ(inWindow.px.size(), apart.px.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < apart.px.size(); ++i)
+        largest = std::max(largest, std::abs(static_cast<int>(apart.px[i]) - static_cast<int>(inWindow.px[i])));
+    EXPECT_LE(largest, 1) << "the frame drawn into the window differs";
+    r.present(*game, size);
+    glm::ivec2 shown;
+    EXPECT_TRUE(r.readFrame(shown).empty()) << "a frame already shown was read back";
+
+    r.setQuality(qualitySettings(RenderQuality::High));
+    const Picture multisampled = draw(size, false);
+    EXPECT_GT(r.stats().msaa, 0);
+    r.present(*game, size);
+    glm::ivec2 kept;
+    EXPECT_EQ(r.readFrame(kept), multisampled.px) << "a multisampled frame was not kept";
+
+    r.setDrawToWindow(false);
+    r.setQuality(qualitySettings(RenderQuality::Low));
+    const Picture back = draw(size, false);
+    r.present(*game, size);
+    glm::ivec2 after;
+    EXPECT_TRUE(r.readFrame(after) == apart.px);
 }
 
 // A picture read from a file lets go of its pixels once the GL has them; drawn by a renderer that
