@@ -1,5 +1,6 @@
 #include "engine/core/json_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +57,17 @@ bool precheck(const std::string& text, const std::string& label, std::vector<std
             while (end < n && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == 'e' ||
                                text[end] == 'E' || text[end] == '+' || text[end] == '-'))
                 ++end;
+            // Without an exponent a number needs more than 308 digits to leave a double's range:
+            // most numbers of a level are short and plain, and are not converted here.
+            const bool mayOverflow =
+                end - i > 300 || std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                              text.begin() + static_cast<std::ptrdiff_t>(end),
+                                              [](char d) { return d == 'e' || d == 'E'; }) !=
+                                     text.begin() + static_cast<std::ptrdiff_t>(end);
+            if (!mayOverflow) {
+                i = end - 1;
+                continue;
+            }
             const std::string token = text.substr(i, end - i);
             if (std::isinf(std::strtod(token.c_str(), nullptr))) {
                 errors.push_back(position(label, line, i - lineStart + 1) + "number out of range: " +
@@ -123,13 +135,22 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, st
         errors.push_back(file.string() + ": cannot read the file");
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!ec) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) in.clear(in.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    } else {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
     if (in.bad()) {
         errors.push_back(file.string() + ": cannot read the file");
         return std::nullopt;
     }
-    return parseJsonText(ss.str(), file.string(), errors);
+    return parseJsonText(text, file.string(), errors);
 }
 
 }  // namespace ts

@@ -102,6 +102,15 @@ struct SceneLoader::Impl {
         const std::string* label;  // its file, as messages name it
     };
     std::unordered_map<std::string, TemplateEntry> templates;
+    // The templates built once for the run that this loader copies, by name, with how deep their
+    // templates nest (1 for one that places none); a null root for one that is built from its document.
+    struct BuiltTemplate {
+        GameObject* root = nullptr;
+        int nesting = 0;
+    };
+    std::unordered_map<std::string, BuiltTemplate> built;
+    // How deep the templates placed so far nest, counting the one at the top.
+    int reach = 0;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -304,6 +313,33 @@ struct SceneLoader::Impl {
         --childDepth;
     }
 
+    // A copy of the template as built once for the run (see templateObject), staged below `parent`
+    // with the paths its objects would have had when built here. Null when the template cannot be
+    // built on its own, or when its templates would nest too deep below this place: the document is
+    // then built here instead, and reports its problems where they are.
+    GameObject* copyTemplate(const std::string& name, Transform* parent) {
+        auto it = built.find(name);
+        if (it == built.end()) {
+            BuiltTemplate b;
+            std::vector<std::string> ignored;  // the document build below reports them
+            if (SceneLoader::isSafeName(name)) b.root = templateObject(game, name, ignored);
+            if (b.root) b.nesting = game.templateDocuments().nesting(name);
+            if (b.nesting <= 0) b.root = nullptr;
+            it = built.emplace(name, b).first;
+        }
+        const BuiltTemplate& b = it->second;
+        if (!b.root || depth + b.nesting > kMaxTemplateDepth) return nullptr;
+        reach = std::max(reach, depth + b.nesting);
+        GameObject& copy = game.world().copyStaged(*b.root, parent);
+        notePaths(copy);
+        return &copy;
+    }
+
+    void notePaths(const GameObject& o) {
+        notePath(o);
+        for (const Transform* c : o.transform().children()) notePaths(c->gameObject());
+    }
+
     GameObject* buildInstance(const json& j, Transform* parent, Scope& scope, const Where& parentWhere) {
         const json& nameJson = j.at("template");
         if (!nameJson.is_string()) {
@@ -315,13 +351,17 @@ struct SceneLoader::Impl {
             error(parentWhere.str(), "templates nest too deep (does \"" + name + "\" contain itself?)");
             return nullptr;
         }
-        const TemplateEntry* tj = templateJson(name, parentWhere);
-        if (!tj) return nullptr;
-        Scope& inner = newScope(tj->label);
-        ++depth;
-        GameObject* root = build(*tj->doc, parent, inner, parentWhere);
-        --depth;
-        if (!root) return nullptr;
+        GameObject* root = copyTemplate(name, parent);
+        if (!root) {
+            const TemplateEntry* tj = templateJson(name, parentWhere);
+            if (!tj) return nullptr;
+            Scope& inner = newScope(tj->label);
+            reach = std::max(reach, depth + 1);
+            ++depth;
+            root = build(*tj->doc, parent, inner, parentWhere);
+            --depth;
+            if (!root) return nullptr;
+        }
         // The instance's own keys, written in the outer file, override the template's root.
         applyHeader(*root, j, scope);
         for (const auto& [key, value] : j.items())
@@ -501,6 +541,7 @@ GameObject* templateObject(Game& game, std::string_view name, std::vector<std::s
         errors.insert(errors.end(), local.begin(), local.end());
         return nullptr;
     }
+    game.templateDocuments().setNesting(std::string(name), loader.impl_->reach + 1);
     game.world().makeTemplate(*roots.front());
     game.setTemplateCache(std::string(name), roots.front());
     return roots.front();

@@ -33,6 +33,7 @@ public:
     static bool isSafeName(std::string_view name);
 
 private:
+    friend GameObject* templateObject(Game& game, std::string_view name, std::vector<std::string>& errors);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -235,37 +235,58 @@ GameObject& World::copySubtree(const GameObject& original, Transform* parent,
 }
 
 namespace {
+// Maps the originals of a copied subtree to their copies. A subtree is mostly a handful of objects
+// (a level copies the same small template hundreds of times), so the pairs are searched in place
+// and only a large subtree gets a table.
 class SubtreeRemap : public RefRemap {
 public:
-    explicit SubtreeRemap(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
-        for (const auto& [from, to] : pairs) map_[from] = to;
+    using Pairs = std::vector<std::pair<const GameObject*, GameObject*>>;
+    explicit SubtreeRemap(const Pairs& pairs) : pairs_(pairs) {
+        if (pairs.size() > kSmall)
+            for (const auto& [from, to] : pairs) map_[from] = to;
     }
     GameObject* mapObject(GameObject* original) const override {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : it->second;
+        GameObject* copy = copyOf(original);
+        return copy ? copy : original;
     }
     Component* mapComponent(Component* original) const override {
-        auto it = map_.find(&original->gameObject());
-        if (it == map_.end()) return original;
+        GameObject* copy = copyOf(&original->gameObject());
+        if (!copy) return original;
         const auto& from = original->gameObject().components();
         for (std::size_t i = 0; i < from.size(); ++i)
-            if (from[i].get() == original) return it->second->components()[i].get();
+            if (from[i].get() == original) return copy->components()[i].get();
         return original;
     }
 
 private:
+    static constexpr std::size_t kSmall = 16;
+    GameObject* copyOf(const GameObject* original) const {
+        if (pairs_.size() <= kSmall) {
+            for (const auto& [from, to] : pairs_)
+                if (from == original) return to;
+            return nullptr;
+        }
+        auto it = map_.find(original);
+        return it == map_.end() ? nullptr : it->second;
+    }
+    const Pairs& pairs_;
     std::unordered_map<const GameObject*, GameObject*> map_;
 };
 }  // namespace
 
-GameObject& World::instantiate(const GameObject& original, Transform* parent) {
+GameObject& World::copyStaged(const GameObject& original, Transform* parent) {
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    GameObject& copy = copySubtree(original, nullptr, pairs);
+    GameObject& copy = copySubtree(original, parent, pairs);
     SubtreeRemap remap(pairs);
     for (const auto& [from, to] : pairs)
         for (std::size_t i = 0; i < from->components_.size(); ++i)
             for (const FieldInfo& f : from->components_[i]->type_->fields)
                 f.copy(*to->components_[i], *from->components_[i], remap);
+    return copy;
+}
+
+GameObject& World::instantiate(const GameObject& original, Transform* parent) {
+    GameObject& copy = copyStaged(original, nullptr);
     if (parent) {
         copy.transform_.parent_ = parent;
         parent->children_.push_back(&copy.transform_);
@@ -278,13 +299,7 @@ GameObject& World::instantiate(const GameObject& original, Transform* parent) {
 GameObject& World::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
     // Place the copy before it wakes, so that its Awake sees the final pose.
-    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    GameObject& copy = copySubtree(original, parent, pairs);
-    SubtreeRemap remap(pairs);
-    for (const auto& [from, to] : pairs)
-        for (std::size_t i = 0; i < from->components_.size(); ++i)
-            for (const FieldInfo& f : from->components_[i]->type_->fields)
-                f.copy(*to->components_[i], *from->components_[i], remap);
+    GameObject& copy = copyStaged(original, parent);
     copy.transform_.setPosition(position);
     copy.transform_.setRotation(rotation);
     commitStaged({&copy});

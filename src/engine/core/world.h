@@ -43,6 +43,9 @@ public:
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
+    // The same copy, left staged below `parent` (or at the root) as the level loader's objects are:
+    // not in the scene and not woken until committed.
+    GameObject& copyStaged(const GameObject& original, Transform* parent = nullptr);
 
     // Destruction happens at the end of the frame, or `delay` seconds of game time later.
     void destroy(GameObject& object, float delay = 0.0f);

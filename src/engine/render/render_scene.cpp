@@ -10,9 +10,9 @@ namespace ts {
 
 void RenderScene::afterUpdate(float dt) {
     // A system may disable another (or itself) through a callback while it runs: walk a copy.
-    const std::vector<ParticleSystem*> systems = particles_;
+    const std::vector<ParticleSystem*> systems = particles_.items();
     for (ParticleSystem* p : systems)
-        if (std::find(particles_.begin(), particles_.end(), p) != particles_.end()) p->simulate(dt);
+        if (particles_.contains(p)) p->simulate(dt);
 }
 
 void RenderScene::setHighlight(GameObject& root, glm::vec3 color, float strength) {

@@ -2,7 +2,8 @@
 // What there is to draw in one game run: the enabled renderers, lights and particle systems, the
 // shared primitive meshes, and the particle simulation (headless too, so that effects are testable
 // without a window). The OpenGL renderer only reads from here.
-#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,6 +22,39 @@ class SpriteRenderer;
 class LineRenderer;
 class RenderSettings;
 
+// What of one kind is enabled, in the order it was enabled. A removal leaves a hole that the next
+// read closes, so that disabling a whole scene costs as much as enabling it, not once per renderer
+// the length of the list.
+template <class T>
+class EnabledList {
+public:
+    void add(T* item) {
+        index_[item] = items_.size();
+        items_.push_back(item);
+    }
+    void remove(T* item) {
+        auto it = index_.find(item);
+        if (it == index_.end()) return;
+        items_[it->second] = nullptr;
+        index_.erase(it);
+        holes_ = true;
+    }
+    bool contains(T* item) const { return index_.count(item) > 0; }
+    const std::vector<T*>& items() const {
+        if (holes_) {
+            std::erase(items_, nullptr);
+            for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i]] = i;
+            holes_ = false;
+        }
+        return items_;
+    }
+
+private:
+    mutable std::vector<T*> items_;
+    mutable std::unordered_map<T*, std::size_t> index_;
+    mutable bool holes_ = false;
+};
+
 // The render data of one run. Lists hold what is enabled and active, in the order it was enabled.
 class RenderScene : public EngineSystem {
 public:
@@ -29,27 +63,30 @@ public:
     Game& game() const { return game_; }
     MeshLibrary& meshes() { return meshes_; }
 
-    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
-    const std::vector<Light*>& lights() const { return lights_; }
-    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
-    const std::vector<SpriteRenderer*>& spriteRenderers() const { return sprites_; }
-    const std::vector<LineRenderer*>& lineRenderers() const { return lines_; }
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_.items(); }
+    const std::vector<Light*>& lights() const { return lights_.items(); }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_.items(); }
+    const std::vector<SpriteRenderer*>& spriteRenderers() const { return sprites_.items(); }
+    const std::vector<LineRenderer*>& lineRenderers() const { return lines_.items(); }
     // The scene's light settings: the first enabled RenderSettings, or null for the defaults.
-    const RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.front(); }
+    const RenderSettings* settings() const {
+        const auto& all = settings_.items();
+        return all.empty() ? nullptr : all.front();
+    }
 
     // Called by the components as they are enabled and disabled.
-    void add(MeshRenderer* r) { meshRenderers_.push_back(r); }
-    void remove(MeshRenderer* r) { erase(meshRenderers_, r); }
-    void add(Light* l) { lights_.push_back(l); }
-    void remove(Light* l) { erase(lights_, l); }
-    void add(ParticleSystem* p) { particles_.push_back(p); }
-    void remove(ParticleSystem* p) { erase(particles_, p); }
-    void add(SpriteRenderer* s) { sprites_.push_back(s); }
-    void remove(SpriteRenderer* s) { erase(sprites_, s); }
-    void add(LineRenderer* l) { lines_.push_back(l); }
-    void remove(LineRenderer* l) { erase(lines_, l); }
-    void add(RenderSettings* s) { settings_.push_back(s); }
-    void remove(RenderSettings* s) { erase(settings_, s); }
+    void add(MeshRenderer* r) { meshRenderers_.add(r); }
+    void remove(MeshRenderer* r) { meshRenderers_.remove(r); }
+    void add(Light* l) { lights_.add(l); }
+    void remove(Light* l) { lights_.remove(l); }
+    void add(ParticleSystem* p) { particles_.add(p); }
+    void remove(ParticleSystem* p) { particles_.remove(p); }
+    void add(SpriteRenderer* s) { sprites_.add(s); }
+    void remove(SpriteRenderer* s) { sprites_.remove(s); }
+    void add(LineRenderer* l) { lines_.add(l); }
+    void remove(LineRenderer* l) { lines_.remove(l); }
+    void add(RenderSettings* s) { settings_.add(s); }
+    void remove(RenderSettings* s) { settings_.remove(s); }
 
     // A soft rim of light around one object and everything under it, drawn in the frame that set it
     // (the game sets it anew every frame it wants one; each frame starts without).
@@ -72,20 +109,14 @@ public:
     static RenderScene& of(Game& game);
 
 private:
-    template <class T>
-    static void erase(std::vector<T*>& list, T* item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it != list.end()) list.erase(it);
-    }
-
     Game& game_;
     MeshLibrary meshes_;
-    std::vector<MeshRenderer*> meshRenderers_;
-    std::vector<Light*> lights_;
-    std::vector<ParticleSystem*> particles_;
-    std::vector<SpriteRenderer*> sprites_;
-    std::vector<LineRenderer*> lines_;
-    std::vector<RenderSettings*> settings_;
+    EnabledList<MeshRenderer> meshRenderers_;
+    EnabledList<Light> lights_;
+    EnabledList<ParticleSystem> particles_;
+    EnabledList<SpriteRenderer> sprites_;
+    EnabledList<LineRenderer> lines_;
+    EnabledList<RenderSettings> settings_;
     Highlight highlight_;
 };
 
