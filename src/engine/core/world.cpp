@@ -347,12 +347,21 @@ void World::releaseSubtree(GameObject& root) {
                 o->components_[i]->awoken_ = false;
                 o->components_[i]->OnDestroy();
             }
-    std::unordered_set<GameObject*> dying(all.begin(), all.end());
+    // A hook may have moved a living object below a dying one: it survives, at the root. Most
+    // subtrees are a few objects, searched in place; a large one gets a table.
+    constexpr std::size_t kSmall = 16;
+    std::unordered_set<GameObject*> dying;
+    if (all.size() > kSmall) dying.insert(all.begin(), all.end());
+    const auto isDying = [&](GameObject* o) {
+        return all.size() > kSmall ? dying.count(o) > 0 : std::find(all.begin(), all.end(), o) != all.end();
+    };
     for (GameObject* o : all) {
-        // A hook may have moved a living object below a dying one: it survives, at the root.
+        bool allDying = true;
+        for (Transform* ch : o->transform_.children_) allDying = allDying && isDying(&ch->gameObject());
+        if (allDying) continue;
         const std::vector<Transform*> children = o->transform_.children_;
         for (Transform* ch : children)
-            if (!dying.count(&ch->gameObject())) ch->setParent(nullptr, true);
+            if (!isDying(&ch->gameObject())) ch->setParent(nullptr, true);
     }
     if (root.transform_.parent_) {
         auto& sib = root.transform_.parent_->children_;

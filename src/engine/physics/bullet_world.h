@@ -25,6 +25,10 @@ struct PairFilter : btOverlapFilterCallback {
 // nothing either: no body moves, no pair is checked, no island has anything to solve. `advance` then
 // does only the broadphase's own upkeep (so that its tree evolves as in any step) and reports that
 // the world rested.
+//
+// Bullet also finds a body it removes by walking its list of moving bodies from the front, so that
+// leaving a level of N bodies took N²/2 steps. Each moving body here keeps its place in that list
+// (in its third user index); the removal is Bullet's own, with the same swap with the last body.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -32,8 +36,36 @@ public:
     // One fixed step; false when the world rested through it.
     bool advance(btScalar step);
 
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        notePlace(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        notePlace(body);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        const int i = body->getUserIndex3();
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (i < 0 || i > last || m_nonStaticRigidBodies[i] != body) {
+            btDiscreteDynamicsWorld::removeRigidBody(body);  // not where it was put: Bullet's search
+            return;
+        }
+        m_nonStaticRigidBodies.swap(i, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (i < last) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+        body->setUserIndex3(-1);
+        btCollisionWorld::removeCollisionObject(body);
+    }
+
 protected:
     void predictUnconstraintMotion(btScalar step) override;
+
+private:
+    void notePlace(btRigidBody* body) {
+        const int last = m_nonStaticRigidBodies.size() - 1;
+        if (last >= 0 && m_nonStaticRigidBodies[last] == body) body->setUserIndex3(last);
+    }
 };
 
 // Bullet keeps a pool of contact manifolds and one of pair algorithms, and threads a free list
