@@ -1,6 +1,8 @@
-// Template files are read once per run and shared by every copy: a scene whose templates were read
-// already loads exactly as it does in a fresh run, copy for copy, and copies made from one document
-// keep the overrides of their own instance.
+// Templates are built once per run and every copy of them in a level is a copy of that build: a
+// scene whose templates were built already loads exactly as it does in a fresh run, copy for copy; a
+// copy equals the template's objects written out in the scene; copies keep the overrides of their own
+// instance; and a bad template is still reported in its own file, wherever and however often it is
+// placed.
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -8,7 +10,9 @@
 
 #include "engine/core/game.h"
 #include "engine/core/registry.h"
+#include "engine/core/json_file.h"
 #include "engine/core/scene_loader.h"
+#include "support/sandbox.h"
 
 namespace ts::test {
 namespace {
@@ -101,6 +105,139 @@ TEST(TemplateReuse, CopiesOfOneDocumentKeepTheirOwnOverrides) {
         EXPECT_EQ(color(0), color(1));
         EXPECT_NE(color(0), color(2));
         game.world().unloadScene();
+    }
+}
+
+// Every object below `root` with its header, transform and every field of every component, settings
+// and run-time state alike (references by path), one line each in creation order.
+std::string subtreeDump(const GameObject& root) {
+    std::ostringstream out;
+    out << std::setprecision(7);
+    auto walk = [&](auto& self, const GameObject& o) -> void {
+        const Transform& t = o.transform();
+        out << o.path() << " tag=" << o.tag() << " layer=" << o.layer() << " active=" << o.activeSelf() << " at=";
+        put(out, t.localPosition());
+        out << " turn=" << t.localRotation().w << ',' << t.localRotation().x << ',' << t.localRotation().y << ','
+            << t.localRotation().z << " scale=";
+        put(out, t.localScale());
+        for (const auto& c : o.components()) {
+            out << " [" << c->type().name << (c->enabled() ? "" : " off");
+            for (const FieldInfo& f : c->type().fields) out << ' ' << f.name << '=' << f.write(*c).dump();
+            out << ']';
+        }
+        out << '\n';
+        for (const Transform* ch : t.children()) self(self, ch->gameObject());
+    };
+    walk(walk, root);
+    return out.str();
+}
+
+std::string buildOne(Game& game, const nlohmann::json& object, std::vector<std::string>& errors) {
+    SceneLoader loader(game);
+    auto roots = loader.buildDocument({{"objects", nlohmann::json::array({object})}}, "placed", errors);
+    std::string dump = roots.size() == 1 ? subtreeDump(*roots.front()) : std::string();
+    game.world().discardStaged(roots);
+    return dump;
+}
+
+TEST(TemplateReuse, ACopyOfEveryTemplateEqualsItsObjectsWrittenInTheScene) {
+    // The copy is renamed, so that a reference left pointing into the template itself shows.
+    Game game(gameData());
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TRISIZE_DATA_DIR) / "prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        std::vector<std::string> errors;
+        auto doc = readJsonFile(entry.path(), errors);
+        ASSERT_TRUE(doc) << errors.front();
+        nlohmann::json inline_ = *doc;
+        inline_["name"] = "Placed";
+        const std::string written = buildOne(game, inline_, errors);
+        for (int copy = 0; copy < 2; ++copy)
+            EXPECT_EQ(buildOne(game, {{"template", name}, {"name", "Placed"}}, errors), written) << name << ", copy " << copy;
+        EXPECT_TRUE(errors.empty()) << name << ": " << errors.front();
+        compared += !written.empty();
+    }
+    EXPECT_GT(compared, 20);
+}
+
+// A data folder of its own for templates that are wrong or nest deep.
+class TemplateFolder {
+public:
+    TemplateFolder() { folder_.write("project.json", "{}"); }
+    void write(const std::string& path, const std::string& text) { folder_.write(path, text); }
+    GameOptions options() const {
+        GameOptions o;
+        o.dataDir = folder_.path();
+        auto log = std::make_shared<Log>();
+        log->setEchoToStderr(false);
+        o.log = log;
+        return o;
+    }
+
+private:
+    TempFolder folder_{"trisize-templates"};
+};
+
+std::vector<std::string> loadErrors(Game& game, const std::string& document) {
+    std::vector<std::string> errors;
+    SceneLoader loader(game);
+    auto roots = loader.buildDocument(nlohmann::json::parse(document), "scene.json", errors);
+    game.world().discardStaged(roots);
+    return errors;
+}
+
+TEST(TemplateReuse, ABadTemplateIsReportedInItsFileAtEveryPlaceItIsUsed) {
+    TemplateFolder data;
+    data.write("prefabs/Good.json", R"({"name": "Good"})");
+    data.write("prefabs/Bad.json",
+               R"({"name": "Bad", "children": [{"name": "Leg", "components": [{"type": "HookRecorder", "lable": "x"}]}]})");
+    Game game(data.options());
+    // Placed twice, once below another object, beside a template that is fine and was copied before.
+    for (int load = 0; load < 2; ++load) {
+        const auto errors = loadErrors(game, R"({"objects": [{"template": "Good"}, {"template": "Bad"},
+            {"name": "Shelf", "children": [{"template": "Bad", "name": "Second"}]}]})");
+        ASSERT_EQ(errors.size(), 2u) << "load " << load;
+        for (const std::string& e : errors) {
+            EXPECT_NE(e.find("Bad.json"), std::string::npos) << e;
+            EXPECT_NE(e.find("Bad/Leg\""), std::string::npos) << e;  // below the object it was placed in
+            EXPECT_NE(e.find("component HookRecorder"), std::string::npos) << e;
+            EXPECT_NE(e.find("unknown field \"lable\""), std::string::npos) << e;
+        }
+        EXPECT_EQ(game.world().objectCount(), 0u);
+    }
+    // A template that contains itself is refused, not followed for ever.
+    data.write("prefabs/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+    const auto errors = loadErrors(game, R"({"objects": [{"template": "Loop"}]})");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("templates nest too deep"), std::string::npos) << errors.front();
+}
+
+TEST(TemplateReuse, TemplatesNestAsDeepAsTheLimitWhereverTheyWereBuiltFirst) {
+    // T0 places T1, ..., which places the last: 16 levels load, 17 do not, also when the inner
+    // templates were built before for a shallower place.
+    struct Case {
+        int levels;
+        bool loads;
+    };
+    for (const Case c : {Case{16, true}, Case{17, false}}) {
+        TemplateFolder data;
+        for (int i = 0; i < c.levels; ++i) {
+            const std::string inner =
+                i + 1 < c.levels ? R"(, "children": [{"template": "T)" + std::to_string(i + 1) + "\"}]" : "";
+            data.write("prefabs/T" + std::to_string(i) + ".json", "{\"name\": \"L" + std::to_string(i) + "\"" + inner + "}");
+        }
+        for (const bool warm : {false, true}) {
+            Game game(data.options());
+            if (warm) {
+                EXPECT_TRUE(loadErrors(game, R"({"objects": [{"template": "T1"}]})").empty());
+            }
+            const auto errors = loadErrors(game, R"({"objects": [{"template": "T0"}]})");
+            EXPECT_EQ(errors.empty(), c.loads) << c.levels << " levels, warm " << warm;
+            if (!c.loads && !errors.empty()) {
+                EXPECT_NE(errors.front().find("templates nest too deep"), std::string::npos) << errors.front();
+            }
+        }
     }
 }
 

@@ -169,6 +169,33 @@ TEST_F(RenderData, MaterialsFromFilesInlineColoursAndSwaps) {
     EXPECT_EQ(scene.meshRenderers().size(), 1u);
 }
 
+TEST_F(RenderData, RenderersAreDrawnInTheOrderTheyWereEnabled) {
+    auto game = makeGame();
+    World& w = game->world();
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 5; ++i) r.push_back(&w.createObject("R" + std::to_string(i)).addComponent<MeshRenderer>());
+    const RenderScene& scene = RenderScene::of(*game);
+    const auto names = [&] {
+        std::string out;
+        for (const MeshRenderer* m : scene.meshRenderers()) out += m->gameObject().name() + " ";
+        return out;
+    };
+    r[1]->setEnabled(false);
+    r[3]->gameObject().setActive(false);
+    EXPECT_EQ(names(), "R0 R2 R4 ");
+    r.push_back(&w.createObject("R5").addComponent<MeshRenderer>());
+    r[1]->setEnabled(true);
+    r[1]->setEnabled(false);  // off and on again between two reads
+    r[1]->setEnabled(true);
+    EXPECT_EQ(names(), "R0 R2 R4 R5 R1 ");
+    r[3]->gameObject().setActive(true);
+    w.destroy(r[0]->gameObject());
+    game->frame();
+    EXPECT_EQ(names(), "R2 R4 R5 R1 R3 ");
+    w.unloadScene();
+    EXPECT_EQ(names(), "");
+}
+
 TEST_F(RenderData, BadRenderDataNamesTheField) {
     auto game = makeGame();
     const struct {
