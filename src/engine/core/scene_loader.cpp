@@ -106,11 +106,12 @@ struct SceneLoader::Impl {
     // templates nest (1 for one that places none); a null root for one that is built from its document.
     struct BuiltTemplate {
         GameObject* root = nullptr;
-        int nesting = 0;
+        TemplateDocuments::Depth depth;
     };
     std::unordered_map<std::string, BuiltTemplate> built;
-    // How deep the templates placed so far nest, counting the one at the top.
-    int reach = 0;
+    // How deep the templates placed so far nest, counting the one at the top, and how many levels of
+    // children the objects built so far reach.
+    TemplateDocuments::Depth reach;
 
     explicit Impl(Game& g) : game(g) {}
 
@@ -309,27 +310,31 @@ struct SceneLoader::Impl {
             return;
         }
         ++childDepth;
+        reach.children = std::max(reach.children, childDepth);
         for (const json& c : children) build(c, &o.transform(), scope, where);
         --childDepth;
     }
 
     // A copy of the template as built once for the run (see templateObject), staged below `parent`
     // with the paths its objects would have had when built here. Null when the template cannot be
-    // built on its own, or when its templates would nest too deep below this place: the document is
-    // then built here instead, and reports its problems where they are.
+    // built on its own, or when its templates or children would nest too deep below this place: the
+    // document is then built here instead, and reports its problems where they are.
     GameObject* copyTemplate(const std::string& name, Transform* parent) {
         auto it = built.find(name);
         if (it == built.end()) {
             BuiltTemplate b;
             std::vector<std::string> ignored;  // the document build below reports them
             if (SceneLoader::isSafeName(name)) b.root = templateObject(game, name, ignored);
-            if (b.root) b.nesting = game.templateDocuments().nesting(name);
-            if (b.nesting <= 0) b.root = nullptr;
+            if (b.root) b.depth = game.templateDocuments().depth(name);
+            if (b.depth.templates <= 0) b.root = nullptr;
             it = built.emplace(name, b).first;
         }
         const BuiltTemplate& b = it->second;
-        if (!b.root || depth + b.nesting > kMaxTemplateDepth) return nullptr;
-        reach = std::max(reach, depth + b.nesting);
+        if (!b.root || depth + b.depth.templates > kMaxTemplateDepth ||
+            childDepth + b.depth.children > kMaxChildDepth)
+            return nullptr;
+        reach.templates = std::max(reach.templates, depth + b.depth.templates);
+        reach.children = std::max(reach.children, childDepth + b.depth.children);
         GameObject& copy = game.world().copyStaged(*b.root, parent);
         notePaths(copy);
         return &copy;
@@ -356,7 +361,7 @@ struct SceneLoader::Impl {
             const TemplateEntry* tj = templateJson(name, parentWhere);
             if (!tj) return nullptr;
             Scope& inner = newScope(tj->label);
-            reach = std::max(reach, depth + 1);
+            reach.templates = std::max(reach.templates, depth + 1);
             ++depth;
             root = build(*tj->doc, parent, inner, parentWhere);
             --depth;
@@ -541,7 +546,8 @@ GameObject* templateObject(Game& game, std::string_view name, std::vector<std::s
         errors.insert(errors.end(), local.begin(), local.end());
         return nullptr;
     }
-    game.templateDocuments().setNesting(std::string(name), loader.impl_->reach + 1);
+    const TemplateDocuments::Depth reach = loader.impl_->reach;
+    game.templateDocuments().setDepth(std::string(name), {reach.templates + 1, reach.children});
     game.world().makeTemplate(*roots.front());
     game.setTemplateCache(std::string(name), roots.front());
     return roots.front();

@@ -19,23 +19,28 @@ public:
     // Forgets every document (the files changed on disk). Nothing may be building from them.
     void clear() {
         documents_.clear();
-        nesting_.clear();
+        depths_.clear();
     }
     // The document when the file was read already, else null.
     const nlohmann::json* find(const std::filesystem::path& file) const;
 
-    // How deep the templates of a built template nest, itself counted (1 for one that places no
-    // other): the loader copies a built template only where the nesting stays within its limit.
-    // 0 for a template not built yet.
-    void setNesting(std::string templateName, int levels) { nesting_[std::move(templateName)] = levels; }
-    int nesting(const std::string& templateName) const {
-        auto it = nesting_.find(templateName);
-        return it == nesting_.end() ? 0 : it->second;
+    // How deep a built template nests: the templates it places, itself counted (1 for one that
+    // places none), and the levels of children below its root, those of the templates it places
+    // included (0 for a root without children). The loader copies a built template only where both
+    // stay within their limits. Zeros for a template not built yet.
+    struct Depth {
+        int templates = 0;
+        int children = 0;
+    };
+    void setDepth(std::string templateName, Depth depth) { depths_[std::move(templateName)] = depth; }
+    Depth depth(const std::string& templateName) const {
+        auto it = depths_.find(templateName);
+        return it == depths_.end() ? Depth{} : it->second;
     }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<const nlohmann::json>> documents_;
-    std::unordered_map<std::string, int> nesting_;
+    std::unordered_map<std::string, Depth> depths_;
 };
 
 }  // namespace ts

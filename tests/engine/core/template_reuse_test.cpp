@@ -213,29 +213,45 @@ TEST(TemplateReuse, ABadTemplateIsReportedInItsFileAtEveryPlaceItIsUsed) {
     EXPECT_NE(errors.front().find("templates nest too deep"), std::string::npos) << errors.front();
 }
 
-TEST(TemplateReuse, TemplatesNestAsDeepAsTheLimitWhereverTheyWereBuiltFirst) {
-    // T0 places T1, ..., which places the last: 16 levels load, 17 do not, also when the inner
-    // templates were built before for a shallower place.
+// `levels` objects, each the only child of the one before, the last holding `inner`.
+std::string chain(const std::string& prefix, int levels, const std::string& inner) {
+    std::string out = inner;
+    for (int i = levels - 1; i >= 0; --i)
+        out = "{\"name\": \"" + prefix + std::to_string(i) + "\"" + (out.empty() ? "" : ", \"children\": [" + out + "]") + "}";
+    return out;
+}
+
+TEST(TemplateReuse, TemplatesAndChildrenNestToTheLimitWhereverTheTemplateWasBuiltFirst) {
+    // Templates that place one another (T0 places T1, ...; 16 levels load, 17 do not), and a template
+    // of 31 levels of children below 1 or 2 levels of the scene (32 load, 33 do not). Either way also
+    // when the template was built before for a shallower place.
     struct Case {
-        int levels;
+        int templates, sceneLevels;
         bool loads;
+        const char* message;
     };
-    for (const Case c : {Case{16, true}, Case{17, false}}) {
+    for (const Case c : {Case{16, 0, true, ""}, Case{17, 0, false, "templates nest too deep"},
+                         Case{1, 1, true, ""}, Case{1, 2, false, "children nest more than 32 levels deep"}}) {
         TemplateFolder data;
-        for (int i = 0; i < c.levels; ++i) {
+        for (int i = 0; i < c.templates; ++i) {
             const std::string inner =
-                i + 1 < c.levels ? R"(, "children": [{"template": "T)" + std::to_string(i + 1) + "\"}]" : "";
-            data.write("prefabs/T" + std::to_string(i) + ".json", "{\"name\": \"L" + std::to_string(i) + "\"" + inner + "}");
+                i + 1 < c.templates ? R"(, "children": [{"template": "T)" + std::to_string(i + 1) + "\"}]" : "";
+            data.write("prefabs/T" + std::to_string(i) + ".json",
+                       c.templates > 1 ? "{\"name\": \"L" + std::to_string(i) + "\"" + inner + "}" : chain("C", 32, ""));
         }
+        const std::string first = c.templates > 1 ? "T1" : "T0";
         for (const bool warm : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.templates) + " templates below " + std::to_string(c.sceneLevels) +
+                         " levels, warm " + std::to_string(warm));
             Game game(data.options());
             if (warm) {
-                EXPECT_TRUE(loadErrors(game, R"({"objects": [{"template": "T1"}]})").empty());
+                EXPECT_TRUE(loadErrors(game, R"({"objects": [{"template": ")" + first + "\"}]}").empty());
             }
-            const auto errors = loadErrors(game, R"({"objects": [{"template": "T0"}]})");
-            EXPECT_EQ(errors.empty(), c.loads) << c.levels << " levels, warm " << warm;
+            const auto errors =
+                loadErrors(game, "{\"objects\": [" + chain("S", c.sceneLevels, R"({"template": "T0"})") + "]}");
+            EXPECT_EQ(errors.empty(), c.loads);
             if (!c.loads && !errors.empty()) {
-                EXPECT_NE(errors.front().find("templates nest too deep"), std::string::npos) << errors.front();
+                EXPECT_NE(errors.front().find(c.message), std::string::npos) << errors.front();
             }
         }
     }
