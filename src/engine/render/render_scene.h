@@ -2,6 +2,7 @@
 // What there is to draw in one game run: the enabled renderers, lights and particle systems, the
 // shared primitive meshes, and the particle simulation (headless too, so that effects are testable
 // without a window). The OpenGL renderer only reads from here.
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -36,23 +37,30 @@ public:
         auto it = index_.find(item);
         if (it == index_.end()) return;
         items_[it->second] = nullptr;
+        firstHole_ = std::min(firstHole_, it->second);
         index_.erase(it);
-        holes_ = true;
     }
     bool contains(T* item) const { return index_.count(item) > 0; }
     const std::vector<T*>& items() const {
-        if (holes_) {
-            std::erase(items_, nullptr);
-            for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i]] = i;
-            holes_ = false;
+        if (firstHole_ < items_.size()) {
+            // What stands before the first hole keeps its place.
+            std::size_t kept = firstHole_;
+            for (std::size_t i = firstHole_; i < items_.size(); ++i)
+                if (T* item = items_[i]) {
+                    items_[kept] = item;
+                    index_[item] = kept++;
+                }
+            items_.resize(kept);
         }
+        firstHole_ = kNone;
         return items_;
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     mutable std::vector<T*> items_;
     mutable std::unordered_map<T*, std::size_t> index_;
-    mutable bool holes_ = false;
+    mutable std::size_t firstHole_ = kNone;
 };
 
 // The render data of one run. Lists hold what is enabled and active, in the order it was enabled.
