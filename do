@@ -9,14 +9,15 @@
 #   ./do components       regenerate docs/components.md from the component registry
 #   ./do new-level NAME   write a new level from the level template (see docs/level-data.md)
 #   ./do catalogue        picture every template and puzzle recipe for docs/catalogue.md
-#   ./do fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 300)
+#   ./do fuzz [SECONDS]   build the fuzz targets (clang, in the sanitizer build) and run each for SECONDS
+#                         (default 300)
 #   ./do package          build the Debian package build/dev/package/trisize_*.deb
 #                         (install it with: sudo apt install ./build/dev/package/trisize_*.deb)
 # Each command installs the Debian packages it needs when they are missing and builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
+PACKAGES=(g++ cmake ninja-build lld pkg-config libsdl2-dev libbullet-dev libepoxy-dev libglm-dev
           nlohmann-json3-dev libsqlite3-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk fonts-dejavu-core ccache python3)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri desktop-file-utils appstream)
@@ -113,7 +114,9 @@ check_package() {  # check_package DEB
 }
 
 # Each fuzz target with its seeds: the project's own corpus (the inputs that once broke the game),
-# then the level data or the scenario scripts. New inputs go to a work corpus under build/fuzz.
+# then the level data or the scenario scripts. The targets are part of the sanitizer build (build/asan):
+# the game, the tests and the fuzzers are compiled once with the sanitizers and the fuzzer's coverage.
+# New inputs go to a work corpus under build/asan/fuzz.
 fuzz_seeds() {
     case "$1" in
         level) echo fuzz/corpus/level data/scenes data/prefabs ;;
@@ -123,19 +126,15 @@ fuzz_seeds() {
 
 run_fuzz() {  # run_fuzz SECONDS: each target for that long; fails on the first finding
     local seconds=$1
-    if ! command -v clang++ >/dev/null 2>&1; then
-        echo "do: fuzz: skipped, clang++ is not installed (apt-get install ${FUZZ_PACKAGES[*]})"
-        return 0
-    fi
-    build fuzz fuzz_level fuzz_script
+    build asan fuzz_level fuzz_script
     local passed=0 failed=0
     for target in level script; do
-        local work="build/fuzz/corpus/$target" findings="build/fuzz/findings" log="build/fuzz/$target.log"
+        local work="build/asan/fuzz/corpus/$target" findings="build/asan/fuzz/findings" log="build/asan/fuzz/$target.log"
         mkdir -p "$work" "$findings"
         # shellcheck disable=SC2046
         if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
            LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0" \
-           "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+           "build/asan/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
                -max_len=32768 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
                "$work" $(fuzz_seeds "$target") >"$log" 2>&1; then
             echo "fuzz: $target: $(grep -a '^Done' "$log" | tail -1), nothing found"
@@ -171,6 +170,8 @@ case "$cmd" in
             check_package "$(make_package ci)"
         fi
         if [ "$sanitize" = 1 ]; then
+            # The sanitizer build is clang's (its fuzz targets need libFuzzer).
+            ensure_packages "${FUZZ_PACKAGES[@]}"
             export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
             export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
@@ -178,8 +179,8 @@ case "$cmd" in
             # so the graphics driver's own allocations are named and suppressed by .ci/lsan.supp:
             # the window and rendering tests run under the leak check too.
             run_suite asan
-            # A minute of each fuzz target catches a loader that lost its limits.
-            [ "${CI:-}" = "true" ] && ensure_packages "${FUZZ_PACKAGES[@]}"
+            # A minute of each fuzz target (built with the suite above) catches a loader that lost its
+            # limits.
             run_fuzz "${TRISIZE_FUZZ_SECONDS:-60}"
         fi
         ;;

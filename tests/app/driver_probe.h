@@ -12,6 +12,9 @@
 
 namespace ts::test {
 
+// The small game the probe plays in.
+inline const std::string kProbeData = std::string(TRISIZE_TEST_DIR) + "/data/driver/probe";
+
 enum class ProbeMode { Idle, Drift, Spin };
 
 }  // namespace ts::test

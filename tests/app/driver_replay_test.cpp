@@ -13,8 +13,6 @@
 namespace ts::test {
 namespace {
 
-const std::string kProbeData = std::string(TRISIZE_TEST_DIR) + "/data/driver/probe";
-
 TEST(DriverRecorder, WritesTheSessionInTheScriptFormat) {
     std::ostringstream out;
     {

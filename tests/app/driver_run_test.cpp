@@ -13,8 +13,6 @@ TS_COMPONENT(ts::test::DriverProbe)
 namespace ts::test {
 namespace {
 
-const std::string kProbeData = std::string(TRISIZE_TEST_DIR) + "/data/driver/probe";
-
 struct Played {
     int code = -1;
     std::string out;

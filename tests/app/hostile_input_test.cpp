@@ -31,7 +31,7 @@ std::string scene(const std::string& objects) { return R"({"objects": [)" + obje
 
 const std::string kProject = R"({"tags": ["Player"], "scenes": ["Level"], "startScene": "Level"})";
 
-struct Case {
+struct HostileCase {
     const char* name;
     std::map<std::string, std::string> files;  // under the data folder; "script.txt" beside it
     std::string args;                          // $D is the data folder, $S the folder of the script
@@ -39,7 +39,7 @@ struct Case {
     std::string message;
 };
 
-std::vector<Case> cases() {
+std::vector<HostileCase> cases() {
     const std::string camera = R"({"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 60}]})";
     auto level = [&](const std::string& objects) {
         return std::map<std::string, std::string>{{"project.json", kProject}, {"scenes/Level.json", scene(objects)}};
@@ -125,7 +125,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 }
 
 TEST(HostileInput, EndsInAMessageAndAnExitStatus) {
-    for (const Case& c : cases()) {
+    for (const HostileCase& c : cases()) {
         const TempFolder root("trisize-hostile");
         const std::string data = (root.path() / "data").string();
         for (const auto& [name, text] : c.files) root.write(name == "script.txt" ? name : "data/" + name, text);

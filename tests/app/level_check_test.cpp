@@ -81,14 +81,14 @@ std::vector<std::string> warningsOf(const json& doc, std::vector<std::string>& e
     return warnings;
 }
 
-struct Case {
+struct CheckCase {
     const char* name;
     std::function<void(json&)> breakIt;
     std::vector<std::vector<const char*>> expected;  // one entry per warning: the pieces it holds
 };
 
 TEST(LevelCheck, EachBrokenRuleDrawsItsWarning) {
-    const Case cases[] = {
+    const CheckCase cases[] = {
         {"a clean level", [](json&) {}, {}},
         {"a menu is no level", [](json& d) {
              json menu = json::array({d["objects"][at(d, "Main Camera")], d["objects"][at(d, "Grass")]});
@@ -149,7 +149,7 @@ TEST(LevelCheck, EachBrokenRuleDrawsItsWarning) {
          },
          {}},
     };
-    for (const Case& c : cases) {
+    for (const CheckCase& c : cases) {
         json doc = goodLevel();
         c.breakIt(doc);
         std::vector<std::string> errors;

@@ -11,7 +11,6 @@
 namespace ts::test {
 namespace {
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A battery carries its collider on its own object.

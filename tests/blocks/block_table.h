@@ -20,6 +20,9 @@
 
 namespace ts::test {
 
+// A spot on the table out of the way of what a test looks at.
+inline constexpr glm::vec3 kAway{0, 0.5f, -12};
+
 struct BlockTable {
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::unique_ptr<Game> game;

@@ -7,11 +7,8 @@
 namespace ts::test {
 namespace {
 
-using locks::Key;
 using locks::Keyhole;
 using locks::WeightButton;
-
-constexpr glm::vec3 kAway{0, 0.5f, -12};
 
 struct House {
     BlockTable t;
@@ -43,7 +40,7 @@ struct House {
         keyhole->grindSound = grind;
         keyhole->timer = timer;
         hole->setActive(true);
-        Key& k = key->gameObject().addComponent<Key>();
+        locks::Key& k = key->gameObject().addComponent<locks::Key>();
         k.house = house->refAs<ScaleObject>();
         k.keyholeCollider = hole->ref();
         t.frames(2);

@@ -8,8 +8,6 @@
 namespace ts::test {
 namespace {
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
-
 struct Shrine {
     BlockTable t;
     GameObject* counterObject = nullptr;

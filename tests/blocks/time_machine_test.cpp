@@ -10,8 +10,6 @@
 namespace ts::test {
 namespace {
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
-
 struct Timeworks {
     BlockTable t;
     TimeMachine* machine = nullptr;

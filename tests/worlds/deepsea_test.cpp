@@ -12,8 +12,6 @@
 namespace ts::test {
 namespace {
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
-
 Animator& animatorWith(GameObject& o, const std::string& flag) {
     Animator& a = o.addComponent<Animator>();
     a.controller.parameters = {{flag, false}};

@@ -19,8 +19,6 @@ using easterisle::Brachiosaurus;
 using easterisle::EasterHead;
 using easterisle::Vulcano;
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
-
 Animator& animatorWith(GameObject& o, std::initializer_list<const char*> flags) {
     Animator& a = o.addComponent<Animator>();
     for (const char* f : flags) a.controller.parameters.emplace_back(f, false);

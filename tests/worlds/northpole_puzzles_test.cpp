@@ -14,8 +14,6 @@ namespace {
 
 using namespace ts::northpole;
 
-constexpr glm::vec3 kAway{0, 0.5f, -12};
-
 // ---- snowballs ----
 
 // A snowball as the level builds it: the root (tagged "Snowball") with its forms; each form carries

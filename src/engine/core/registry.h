@@ -267,6 +267,6 @@ OpArg readOpArg(ArgKind kind, const json& value, ReadContext& ctx);
 // Registers a component type under its class name.
 #define TS_COMPONENT(Type)                                                                          \
     namespace {                                                                                     \
-    [[maybe_unused]] const ::ts::TypeInfo& TS_CONCAT(ts_registered_, __LINE__) =                     \
+    [[maybe_unused]] const ::ts::TypeInfo& TS_CONCAT(ts_registered_, __COUNTER__) =                     \
         ::ts::Registry::instance().add<Type>(#Type, __FILE__);                                                \
     }
