@@ -55,6 +55,10 @@ build() {  # build PRESET [TARGET...]
     shift
     if [ ! -f "build/$preset/build.ninja" ]; then
         cmake --preset "$preset" >/dev/null
+    elif [ CMakePresets.json -nt "build/$preset/CMakeCache.txt" ]; then
+        # The presets changed since: configured afresh, so that a build folder of an older preset (a
+        # sanitizer build of another compiler, say) takes the new settings.
+        cmake --preset "$preset" --fresh >/dev/null
     fi
     if [ $# -gt 0 ]; then
         cmake --build --preset "$preset" -j "$(jobs)" --target "$@"
