@@ -42,10 +42,14 @@ glm::vec3 punchPoint(const glm::vec3& punch, int k, int legs, float elasticity) 
     return punch * (amplitude * side);
 }
 
-glm::vec3 shakePoint(const ShakeShape& s, int k) {
+glm::vec3 shakeDirection(std::uint32_t seed) { return randomDirection(seed, 0, 11); }
+
+glm::vec3 shakePoint(const ShakeShape& s, int k) { return shakePoint(s, k, shakeDirection(s.seed)); }
+
+glm::vec3 shakePoint(const ShakeShape& s, int k, const glm::vec3& direction) {
     if (k <= 0 || k >= std::max(s.legs, 2)) return glm::vec3(0.0f);
     // Each point lies roughly opposite the previous one, turned by a random angle.
-    glm::vec3 dir = randomDirection(s.seed, 0, 11) * ((k % 2 == 1) ? 1.0f : -1.0f);
+    glm::vec3 dir = direction * ((k % 2 == 1) ? 1.0f : -1.0f);
     const float turn = (2.0f * unit(mix(s.seed, static_cast<std::uint32_t>(k), 3)) - 1.0f) * s.randomness;
     const glm::vec3 axis = randomDirection(s.seed, static_cast<std::uint32_t>(k), 5);
     dir = glm::angleAxis(glm::radians(turn), axis) * dir;

@@ -47,5 +47,8 @@ glm::vec3 shakeOffset(const ShakeShape& shape, float t);
 // falls in (u: the progress within it), and the offset at the start of leg k.
 int shakeLeg(const ShakeShape& shape, float t, float& u);
 glm::vec3 shakePoint(const ShakeShape& shape, int k);
+// The same with the shake's first direction, which depends on the seed alone, worked out once.
+glm::vec3 shakeDirection(std::uint32_t seed);
+glm::vec3 shakePoint(const ShakeShape& shape, int k, const glm::vec3& direction);
 
 }  // namespace ts

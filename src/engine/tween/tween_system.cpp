@@ -335,7 +335,10 @@ std::uint32_t TweenSystem::allocateTween() {
     s = TweenSlot{};
     s.generation = generation;
     s.state = SlotState::Live;
-    extras_[index] = TweenExtras{};
+    TweenExtras& x = extras_[index];
+    static_cast<detail::TweenExtraValues&>(x) = detail::TweenExtraValues{};
+    x.accessor.reset();  // let go already when the slot was freed
+    x.onComplete.reset();
     return index;
 }
 
@@ -490,8 +493,7 @@ template <class Point>
 
 // Inlined into every caller: it runs for every tween in every frame. One switch on the property; the
 // caller has resolved the target.
-[[gnu::always_inline]] inline void TweenSystem::applyTween(std::uint32_t index, float progress,
-                                                          const Target& target) {
+[[gnu::always_inline]] inline void TweenSystem::applyTween(std::uint32_t index, float progress, Target target) {
     TweenSlot& s = tweens_[index];
     const float e = evaluateEase(s.ease, progress);
     const int axis = s.axis;
@@ -574,7 +576,8 @@ template <class Point>
             float u;
             locateLeg(e, std::max<int>(s.legs, 2), leg, u);
             keepLegEnds(x, leg, [&s, &x](int k) {
-                return shakePoint(ShakeShape{glm::vec3(s.to), s.legs, s.shape, s.fadeOut, x.seed}, k);
+                return shakePoint(ShakeShape{glm::vec3(s.to), s.legs, s.shape, s.fadeOut, x.seed}, k,
+                                  x.shakeDirection);
             });
             offset = x.legFrom + (x.legTo - x.legFrom) * u;
         }
@@ -608,8 +611,12 @@ template <class Point>
     const TweenSlot& r = tweens_[index];  // a getter read at the start may have grown the pool
     bool done;
     const float p = progressAt(r, std::max(0.0, r.elapsed - r.delay), done);
+    if (done) [[unlikely]] {
+        applyTween(index, p, target);
+        finishTween(index, true);
+        return;
+    }
     applyTween(index, p, target);
-    if (done) [[unlikely]] finishTween(index, true);
 }
 
 void TweenSystem::afterUpdate(float dt) {
@@ -956,6 +963,7 @@ Tween TweenSystem::shakePosition(Transform& t, float duration, const glm::vec3& 
     s.snapping = snapping;
     s.fadeOut = fadeOut;
     extras_[h.index_].seed = seed;
+    extras_[h.index_].shakeDirection = shakeDirection(seed);
     return h;
 }
 
@@ -968,6 +976,7 @@ Tween TweenSystem::shakeRotation(Transform& t, float duration, const glm::vec3& 
     s.shape = std::clamp(randomness, 0.0f, 180.0f);
     s.fadeOut = fadeOut;
     extras_[h.index_].seed = seed;
+    extras_[h.index_].shakeDirection = shakeDirection(seed);
     return h;
 }
 

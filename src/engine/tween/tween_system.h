@@ -110,16 +110,21 @@ struct TweenTarget {
     bool alive = true;
 };
 
-// The parts of a tween that only some kinds touch, kept beside the slot with the same index.
-struct TweenExtras {
-    TweenAccessor accessor;
-    TweenCallback onComplete;
+// The parts of a tween that only some kinds touch, kept beside the slot with the same index: plain
+// values, which a new tween sets anew, and the callbacks.
+struct TweenExtraValues {
     glm::vec3 up{0.0f, 1.0f, 0.0f};  // look-at
     int leg = -1;                    // the punch or shake leg whose two ends are kept below
     glm::vec3 legFrom{0.0f};
     glm::vec3 legTo{0.0f};
     std::uint32_t seed = 0;          // a shake's, drawn from the game's random numbers
+    glm::vec3 shakeDirection{0.0f};  // a shake's first direction, from its seed
     std::int32_t prev = -1;          // previous item of the owning sequence
+};
+
+struct TweenExtras : TweenExtraValues {
+    TweenAccessor accessor;
+    TweenCallback onComplete;
 };
 
 // The extras in blocks that never move: an accessor runs in place, inside its slot's extras, and may
@@ -406,7 +411,7 @@ private:
     using Target = detail::TweenTarget;
     bool sequenceOwnerAlive(const SequenceSlot& s) const;
     void startTween(std::uint32_t index, const Target& target);
-    void applyTween(std::uint32_t index, float progress, const Target& target);
+    void applyTween(std::uint32_t index, float progress, Target target);
 
     // Ending. Each marks the slot dead first, so a callback that stops it again finds it gone.
     void finishTween(std::uint32_t index, bool runCallback);
