@@ -178,7 +178,11 @@ case "$cmd" in
             ensure_packages "${FUZZ_PACKAGES[@]}"
             export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
             export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-            export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+            # use_tls=0: the leak check of this runtime crashes now and then while it reads the graphics
+            # driver's dynamic thread-local blocks at exit (a fault at a small address in
+            # ScanRangeForPointers); without thread-local roots it only reports more, never less, and
+            # what the dynamic loader keeps there is suppressed in .ci/lsan.supp.
+            export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0:use_tls=0"
             # Sanitizer builds keep every library loaded (engine/window/sanitizer_keep_loaded.cpp),
             # so the graphics driver's own allocations are named and suppressed by .ci/lsan.supp:
             # the window and rendering tests run under the leak check too.
