@@ -174,7 +174,19 @@ void PhysicsWorld::syncColliders(bool anyMoved) {
             p.dirty = false;
             continue;
         }
-        if (scale != p.scale) p.dirty = p.shapeStale = true;
+        if (scale != p.scale) {
+            // Only its size changed: a kinematic body's part takes its new shape where it is, so
+            // that resizing one part of a turning world leaves the rest of it (and what rests on it
+            // away from the part) as it was.
+            BodyActor* b = p.body;
+            if (!p.dirty && p.role == ColliderProxy::Role::Compound && b && b->built.isKinematic && b->compound &&
+                b->inWorld && !b->dirty) {
+                p.scale = scale;
+                p.local = local;
+                if (reshapePart(*b, p)) continue;
+            }
+            p.dirty = p.shapeStale = true;
+        }
         if (p.role == ColliderProxy::Role::None) p.dirty = true;
 
         if (p.dirty) {
@@ -346,6 +358,30 @@ void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
     p.shape.shape->getAabb(frame * child, lo, hi);
     wakeBox(lo, hi, false);
     a.partsMoved = true;
+}
+
+bool PhysicsWorld::reshapePart(BodyActor& a, ColliderProxy& p) {
+    BuiltShape fresh = buildShape(p.desc, p.scale, bullet_->meshes, bullet_->faces);
+    btCompoundShapeChild& child = a.compound->getChildList()[p.childIndex];
+    // Bullet pairs each part by the kind of its shape: a part whose kind changes is built anew.
+    if (fresh.shape->getShapeType() != child.m_childShapeType) return false;
+    noteEdit();  // the compound's parts are paired anew
+    const btTransform frame = a.body->getWorldTransform();
+    btVector3 lo, hi;
+    p.shape.shape->getAabb(frame * child.m_transform, lo, hi);
+    wakeBox(lo, hi, false);
+    // The part keeps its place in the compound (contacts name parts by it) and takes the new shape.
+    fresh.shape->setUserPointer(&p);
+    p.shape = std::move(fresh);
+    p.shapeStale = false;
+    child.m_childShape = p.shape.shape.get();
+    child.m_childMargin = child.m_childShape->getMargin();
+    const btTransform local = Pose{p.local.position - a.com, p.local.rotation}.toBt();
+    a.compound->updateChildTransform(p.childIndex, local, false);
+    p.shape.shape->getAabb(frame * local, lo, hi);
+    wakeBox(lo, hi, false);
+    a.partsMoved = true;
+    return true;
 }
 
 void PhysicsWorld::rebuildBody(BodyActor& a) {

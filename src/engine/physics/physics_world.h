@@ -103,6 +103,8 @@ private:
     void attach(ColliderProxy& proxy, BodyActor* body);
     void shapeFor(ColliderProxy& proxy);
     void movePart(BodyActor& body, ColliderProxy& part);
+    // A kinematic body's part whose size changed takes its new shape in place (false: it cannot).
+    bool reshapePart(BodyActor& body, ColliderProxy& part);
     bool restOrWake(btRigidBody& kinematic);
     bool applyPending(BodyActor& body, float step);
     void stir(BodyActor& body);

@@ -59,6 +59,42 @@ TEST_F(KinematicParts, AMovedPartCollidesWhereItIsAndNoLongerWhereItWas) {
     EXPECT_NEAR(side->point.z, 4.1f, 0.01f);
 }
 
+TEST_F(KinematicParts, AResizedPartCollidesAtItsNewSizeAndWakesOnlyWhatRestsOnIt) {
+    GameObject& island = object("Island");
+    body(island, true);
+    GameObject& left = object("Left", {-3, 0, 0}, &island);
+    box(left, {2, 0.2f, 2});
+    GameObject& right = object("Right", {3, 0, 0}, &island);
+    box(right, {2, 0.2f, 2});
+    GameObject& far = ball("Far", {-3, 0.4f, 0});
+    GameObject& near = ball("Near", {3, 0.4f, 0});
+    Rigidbody& farBody = *far.getComponent<Rigidbody>();
+    Rigidbody& nearBody = *near.getComponent<Rigidbody>();
+    for (int i = 0; i < 400 && !(farBody.isSleeping() && nearBody.isSleeping()); ++i) step();
+    ASSERT_TRUE(farBody.isSleeping() && nearBody.isSleeping());
+
+    // The right plate grows to twice its width, a little each step, as a resizing tween does.
+    for (float s = 1.1f; s <= 2.01f; s += 0.1f) {
+        right.transform().setLocalScale({s, 1, s});
+        step();
+        EXPECT_FALSE(nearBody.isSleeping()) << "what rests on the part wakes as it grows";
+    }
+    EXPECT_TRUE(farBody.isSleeping()) << "what rests on another part sleeps on";
+    EXPECT_EQ(hitBelow({4.8f, 5, 1.8f}), &right) << "hit at its new size";
+    EXPECT_EQ(hitBelow({-3.8f, 5, 0.8f}), &left);
+    GameObject& onTheRim = ball("OnTheRim", {4.8f, 1.5f, 1.8f});
+    step(150);
+    EXPECT_NEAR(onTheRim.transform().position().y, 0.1f + 0.25f, 0.01f) << "rests on the grown plate";
+    EXPECT_NEAR(near.transform().position().y, 0.1f + 0.25f, 0.01f);
+
+    // Shrunk to a quarter: the ball on its rim falls, the one at its middle stays.
+    right.transform().setLocalScale({0.25f, 1, 0.25f});
+    step(150);
+    EXPECT_LT(onTheRim.transform().position().y, -2.0f) << "still held where the plate no longer is";
+    EXPECT_NEAR(near.transform().position().y, 0.1f + 0.25f, 0.01f);
+    EXPECT_EQ(hitBelow({4.8f, 5, 1.8f}), nullptr);
+}
+
 TEST_F(KinematicParts, WhatRestsOnTheIslandSleepsAndWakesWhenTheIslandTurns) {
     GameObject& island = object("World");
     Rigidbody& islandBody = body(island, true);
