@@ -346,13 +346,22 @@ void PhysicsWorld::shapeFor(ColliderProxy& p) {
     p.shapeStale = false;
 }
 
-void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
+void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p, BuiltShape* reshaped) {
     noteEdit();  // the compound's parts are paired anew
     // What rests against the part where it was, and where it goes, is woken to notice.
     const btTransform frame = a.body->getWorldTransform();
     btVector3 lo, hi;
     p.shape.shape->getAabb(frame * a.compound->getChildTransform(p.childIndex), lo, hi);
     wakeBox(lo, hi, false);
+    if (reshaped) {
+        // The part keeps its place in the compound (contacts name parts by it) and takes the new shape.
+        reshaped->shape->setUserPointer(&p);
+        p.shape = std::move(*reshaped);
+        p.shapeStale = false;
+        btCompoundShapeChild& child = a.compound->getChildList()[p.childIndex];
+        child.m_childShape = p.shape.shape.get();
+        child.m_childMargin = child.m_childShape->getMargin();
+    }
     const btTransform child = Pose{p.local.position - a.com, p.local.rotation}.toBt();
     a.compound->updateChildTransform(p.childIndex, child, false);
     p.shape.shape->getAabb(frame * child, lo, hi);
@@ -362,25 +371,9 @@ void PhysicsWorld::movePart(BodyActor& a, ColliderProxy& p) {
 
 bool PhysicsWorld::reshapePart(BodyActor& a, ColliderProxy& p) {
     BuiltShape fresh = buildShape(p.desc, p.scale, bullet_->meshes, bullet_->faces);
-    btCompoundShapeChild& child = a.compound->getChildList()[p.childIndex];
     // Bullet pairs each part by the kind of its shape: a part whose kind changes is built anew.
-    if (fresh.shape->getShapeType() != child.m_childShapeType) return false;
-    noteEdit();  // the compound's parts are paired anew
-    const btTransform frame = a.body->getWorldTransform();
-    btVector3 lo, hi;
-    p.shape.shape->getAabb(frame * child.m_transform, lo, hi);
-    wakeBox(lo, hi, false);
-    // The part keeps its place in the compound (contacts name parts by it) and takes the new shape.
-    fresh.shape->setUserPointer(&p);
-    p.shape = std::move(fresh);
-    p.shapeStale = false;
-    child.m_childShape = p.shape.shape.get();
-    child.m_childMargin = child.m_childShape->getMargin();
-    const btTransform local = Pose{p.local.position - a.com, p.local.rotation}.toBt();
-    a.compound->updateChildTransform(p.childIndex, local, false);
-    p.shape.shape->getAabb(frame * local, lo, hi);
-    wakeBox(lo, hi, false);
-    a.partsMoved = true;
+    if (fresh.shape->getShapeType() != a.compound->getChildShape(p.childIndex)->getShapeType()) return false;
+    movePart(a, p, &fresh);
     return true;
 }
 

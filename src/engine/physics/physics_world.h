@@ -28,6 +28,7 @@ class Game;
 class Rigidbody;
 struct BodyActor;
 struct ColliderProxy;
+struct BuiltShape;
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -102,7 +103,8 @@ private:
     void placeFollowers(BodyActor& body);
     void attach(ColliderProxy& proxy, BodyActor* body);
     void shapeFor(ColliderProxy& proxy);
-    void movePart(BodyActor& body, ColliderProxy& part);
+    // A kinematic body's part moved (and, given `reshaped`, resized) in place in its compound.
+    void movePart(BodyActor& body, ColliderProxy& part, BuiltShape* reshaped = nullptr);
     // A kinematic body's part whose size changed takes its new shape in place (false: it cannot).
     bool reshapePart(BodyActor& body, ColliderProxy& part);
     bool restOrWake(btRigidBody& kinematic);

@@ -5,6 +5,7 @@
 // placed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
@@ -17,9 +18,9 @@
 namespace ts::test {
 namespace {
 
-GameOptions gameData() {
+GameOptions gameData(const std::filesystem::path& dataDir = TRISIZE_DATA_DIR) {
     GameOptions o;
-    o.dataDir = TRISIZE_DATA_DIR;
+    o.dataDir = dataDir;
     auto log = std::make_shared<Log>();
     log->setEchoToStderr(false);
     o.log = log;
@@ -166,14 +167,7 @@ class TemplateFolder {
 public:
     TemplateFolder() { folder_.write("project.json", "{}"); }
     void write(const std::string& path, const std::string& text) { folder_.write(path, text); }
-    GameOptions options() const {
-        GameOptions o;
-        o.dataDir = folder_.path();
-        auto log = std::make_shared<Log>();
-        log->setEchoToStderr(false);
-        o.log = log;
-        return o;
-    }
+    GameOptions options() const { return gameData(folder_.path()); }
 
 private:
     TempFolder folder_{"trisize-templates"};
